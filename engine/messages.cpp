@@ -1,0 +1,123 @@
+// The message loop of a game: one pending message, filled from the fall timer or the keyboard.
+#include "engine/messages.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "engine/moves.h"
+#include "engine/rows.h"
+#include "engine/spawn.h"
+#include "platform/bios_clock.h"
+#include "platform/console.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "screen/cells.h"
+
+int MESSAGE = 0;
+int TIMEINT = 10;
+
+namespace {
+
+// Scan codes of the keys a game acts on.
+enum {
+    KEY_ESCAPE = 1,
+    KEY_FASTER = 27,  // second key right of P
+    KEY_SLOWER = 53,  // key left of the right Shift
+    KEY_SPACE = 57,
+    KEY_UP = 72,
+    KEY_LEFT = 75,
+    KEY_RIGHT = 77,
+    KEY_DOWN = 80,
+};
+
+// Latest clock reading and the reading at which the last fall step was posted; kept from one
+// game to the next.
+std::int32_t tm = 0;
+std::int32_t old = 0;
+
+bool isInternalCode(int scan) { return scan >= MSG_REDRAW && scan <= MSG_NEWBOX; }
+
+}  // namespace
+
+int timeCome() {
+    tm = biostime(0, tm);
+    // The count starts again from 0 at midnight: a reading below the last step is due at once,
+    // else no step would come for a day.
+    if (tm < old) {
+        old = tm;
+        return 1;
+    }
+    if (tm - old >= std::int32_t(TIMEINT)) {
+        old = tm;
+        return 1;
+    }
+    return 0;
+}
+
+void getMessage() {
+    if (MESSAGE != MSG_NONE) return;
+    if (timeCome()) {
+        MESSAGE = MSG_TICK;
+        return;
+    }
+    if (bioskey(1) != 0) {
+        // The scan code with its sign kept, as a 16-bit keystroke word shifted right by 8;
+        // the character code is dropped, so Shift and Caps Lock make no difference.
+        const int scan = std::int16_t(std::uint16_t(bioskey(0))) >> 8;
+        // The keys 4 to 7 have the scan codes of internal messages: ignore them as keys.
+        MESSAGE = isInternalCode(scan) ? MSG_NONE : scan;
+    }
+}
+
+void test() {
+    gotoxy(1, 1);
+    console::printf("TIMEINT=%i ", TIMEINT);
+}
+
+void dispatchMessage() {
+    switch (MESSAGE) {
+        case KEY_ESCAPE:
+            closegraph();
+            std::exit(0);
+        case MSG_REDRAW:
+            draw();
+            break;
+        case MSG_LANDED:
+            lineFull();
+            break;
+        case MSG_TICK:
+            moveDown();
+            break;
+        case MSG_NEWBOX:
+            drawbox();
+            genBox();
+            drawVbox();
+            break;
+        case KEY_FASTER:
+            if (TIMEINT > 1) --TIMEINT;
+            test();
+            MESSAGE = MSG_NONE;
+            break;
+        case KEY_SLOWER:
+            if (TIMEINT < 12) ++TIMEINT;
+            test();
+            MESSAGE = MSG_NONE;
+            break;
+        case KEY_SPACE:
+        case KEY_UP:
+            rotate();
+            break;
+        case KEY_LEFT:
+            moveLeft();
+            break;
+        case KEY_RIGHT:
+            moveRight();
+            break;
+        case KEY_DOWN:
+            fallDown();
+            break;
+        default:
+            MESSAGE = MSG_NONE;
+            break;
+    }
+}

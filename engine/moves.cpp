@@ -1,0 +1,124 @@
+// Moving, dropping and turning the falling piece: take it out, test the new place, put it back.
+#include "engine/moves.h"
+
+#include "engine/messages.h"
+#include "engine/playfield.h"
+#include "screen/cells.h"
+
+int moveLeft() {
+    newX = curX - 1;
+    clearOldBox();
+    if (collision(box)) {
+        newX = curX;
+        putNewBox();
+        MESSAGE = MSG_NONE;
+        return 0;
+    }
+    putNewBox();
+    actW = curW + 1;
+    curX = newX;
+    actX = newX;
+    MESSAGE = MSG_REDRAW;
+    return 1;
+}
+
+int moveRight() {
+    newX = curX + 1;
+    clearOldBox();
+    if (collision(box)) {
+        newX = curX;
+        putNewBox();
+        MESSAGE = MSG_NONE;
+        return 0;
+    }
+    putNewBox();
+    actW = curW + 1;
+    actX = curX;
+    curX = newX;
+    MESSAGE = MSG_REDRAW;
+    return 1;
+}
+
+int moveDown() {
+    newY = curY - 1;
+    clearOldBox();
+    if (collision(box)) {
+        // The refused step is the landing: the squares stay where they are.
+        newY = curY;
+        putNewBox();
+        active = 0;
+        MESSAGE = MSG_LANDED;
+        return 0;
+    }
+    putNewBox();
+    actH = curH + 1;
+    actY = newY;
+    curY = newY;
+    MESSAGE = MSG_REDRAW;
+    return 1;
+}
+
+void fallDown() {
+    // Every row of the drop is painted at once; no key or tick is read until it lands.
+    while (active == 1) {
+        moveDown();
+        draw();
+    }
+    MESSAGE = MSG_LANDED;
+}
+
+int collisionRotate(int cbox[4][4]) {
+    if (newX + newW >= 9) newX = 8 - newW;
+    if (newY + newH >= 30) newY = 29 - newH;
+    // Deliberately no search for another place: a turn that collides here is refused.
+    if (collision(cbox)) return 1;
+    // A landed square inside the rectangle (under an empty cell of the turned piece) pushes
+    // the turn left past it, even when the turn would fit where it is.
+    for (int i = 0; i <= newW; ++i) {
+        bool landed = false;
+        for (int r = 0; r <= newH; ++r) {
+            if (area[newY + r][newX + i] != 0) landed = true;
+        }
+        if (landed) {
+            newX = newX - (newW - i + 1);
+            break;
+        }
+    }
+    return collision(cbox);
+}
+
+int rotate() {
+    clearOldBox();
+    int newBox[4][4] = {};
+    // A quarter turn clockwise as seen on the screen, anchored again at the lower left.
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c <= curW; ++c) newBox[curW - c][r] = box[r][c];
+    }
+    newW = curH;
+    newH = curW;
+    if (collisionRotate(newBox)) {
+        newW = curW;
+        newH = curH;
+        newX = curX;
+        newY = curY;
+        putNewBox();
+        MESSAGE = MSG_NONE;
+        return 0;
+    }
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) box[r][c] = newBox[r][c];
+    }
+    putNewBox();
+    // Deliberately sized from actH: after a push from the right wall it reaches past column 8,
+    // which the redraw passes over.
+    actH = newH > curH ? newH : curH;
+    actW = curX + actH - newX;
+    actX = newX;
+    actY = newY;
+    curX = newX;
+    curY = newY;
+    curW = newW;
+    curH = newH;
+    MESSAGE = MSG_REDRAW;
+    return 1;
+}

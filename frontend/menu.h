@@ -1,0 +1,7 @@
+// The main menu.
+#pragma once
+
+void menu();
+
+// Waits for any key and takes it whole: an extended key's scan code goes with its 0.
+void wait_any_key();

@@ -1,0 +1,3 @@
+// Placeholder until this part lands.
+#include "highscore/ranking.h"
+void refreshhighscores() {}

@@ -1,0 +1,5 @@
+// The high-score screen.
+#pragma once
+
+void showhighscores();
+void highscorebg();

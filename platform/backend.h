@@ -1,0 +1,39 @@
+// What the platform needs from the machine it runs on. The game never sees this; the
+// platform operations call it. One backend is installed at start (platform/backends/select.cpp).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+class Frame;
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Shows the frame's damaged rectangles (or all of it) and clears its damage.
+    virtual void present(Frame& frame) = 0;
+
+    // The game looks for a key and the buffer is empty: present what changed, then bring in
+    // what the outside offers (events, script lines). With `block`, return only once a
+    // keystroke is buffered; without, return after the next event or the next clock tick.
+    virtual void wait_for_keys(bool block) = 0;
+
+    // Lets `ms` milliseconds pass, keeping keys buffered meanwhile.
+    virtual void delay(unsigned ms) = 0;
+
+    // BIOS ticks since midnight, 0 to kTicksPerDay - 1.
+    virtual std::int32_t bios_ticks() = 0;
+
+    // Speaker: a square wave at `hz`, or silence for 0.
+    virtual void tone(unsigned hz) = 0;
+
+    // Seed for randomize().
+    virtual std::uint32_t time_seed() = 0;
+
+    // Flushes output (audio capture, window) before the process ends.
+    virtual void shutdown() {}
+};
+
+Backend& backend();
+void install_backend(std::unique_ptr<Backend> backend);

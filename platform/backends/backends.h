@@ -1,0 +1,14 @@
+// Factories of the backends; platform/backends/select.cpp is the one place that picks one.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+#include "platform/script.h"
+
+// The desktop window with sound; null with `error` set when no display can be opened.
+std::unique_ptr<Backend> make_desktop_backend(std::string* error);
+
+// Headless: keys from the script, virtual clock, optional WAV capture of the speaker.
+std::unique_ptr<Backend> make_script_backend(Script script, const std::string& wav_path);

@@ -1,0 +1,9 @@
+// The one place that decides which backend runs.
+#include "platform/backends/select.h"
+
+#include "platform/backends/backends.h"
+
+std::unique_ptr<Backend> select_backend(const BackendChoice& choice, std::string* error) {
+    if (choice.script) return make_script_backend(*choice.script, choice.wav_path);
+    return make_desktop_backend(error);
+}

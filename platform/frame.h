@@ -1,0 +1,50 @@
+// The one 640x480 picture of colour indices that every backend presents.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "platform/hardware.h"
+
+// Inclusive pixel rectangle.
+struct Rect {
+    int left, top, right, bottom;
+    int width() const { return right - left + 1; }
+    int height() const { return bottom - top + 1; }
+};
+
+class Frame {
+public:
+    static constexpr int kMaxDamage = 32;
+
+    std::uint8_t at(int x, int y) const { return pixels_[y * kScreenWidth + x]; }
+    const std::uint8_t* pixels() const { return pixels_.data(); }
+
+    // Callers clip first; these trust their coordinates.
+    void plot(int x, int y, std::uint8_t colour) { pixels_[y * kScreenWidth + x] = colour; }
+    void fill(const Rect& r, std::uint8_t colour);
+    void clear(std::uint8_t colour);
+
+    // Colour 0 is shown as this colour; changing it changes every such pixel at once.
+    int background() const { return background_; }
+    void set_background(int colour);
+
+    // Rectangles changed since the backend last presented.
+    void damage(const Rect& r);
+    void damage_all() { damage({0, 0, kScreenWidth - 1, kScreenHeight - 1}); }
+    std::span<const Rect> damaged() const { return {damage_.data(), std::size_t(damage_count_)}; }
+    bool dirty() const { return damage_count_ > 0; }
+    void clear_damage() { damage_count_ = 0; }
+
+    // 0xRRGGBB as the pixel shows now.
+    std::uint32_t rgb(int x, int y) const;
+
+private:
+    std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels_{};
+    std::array<Rect, kMaxDamage> damage_{};
+    int damage_count_ = 0;
+    int background_ = 0;
+};
+
+extern Frame screen_frame;

@@ -1,0 +1,159 @@
+#include "platform/graphics.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/draw_state.h"
+#include "platform/frame.h"
+
+DrawState draw_state;
+
+namespace {
+
+// Two pixels on, two off: the dotted frames of the menus and tables.
+constexpr std::uint16_t kDottedPattern = 0xCCCC;
+constexpr std::uint16_t kSolidPattern = 0xFFFF;
+
+// What the adapter detection reports: VGA, its 640x480x16 mode.
+constexpr int kDetectedDriver = 9;
+constexpr int kDetectedMode = 2;
+
+bool on_screen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
+
+void damage_box(const LineBox& b) { screen_frame.damage({b.left, b.top, b.right, b.bottom}); }
+
+}  // namespace
+
+void require_graphics() {
+    if (draw_state.open) return;
+    std::fputs("BGI Error: Graphics not initialized (use 'initgraph')\n", stderr);
+    std::exit(1);
+}
+
+bool plot_line(int x1, int y1, int x2, int y2, std::uint8_t colour, std::uint16_t pattern,
+               LineBox* drawn) {
+    // Clip the bounding box first so a line far off screen costs nothing.
+    const int left = std::max(std::min(x1, x2), 0);
+    const int right = std::min(std::max(x1, x2), kScreenWidth - 1);
+    const int top = std::max(std::min(y1, y2), 0);
+    const int bottom = std::min(std::max(y1, y2), kScreenHeight - 1);
+    if (left > right || top > bottom) return false;
+    *drawn = {left, top, right, bottom};
+
+    if (pattern == kSolidPattern && y1 == y2) {
+        screen_frame.fill({left, y1, right, y1}, colour);
+        return true;
+    }
+    if (pattern == kSolidPattern && x1 == x2) {
+        for (int y = top; y <= bottom; ++y) screen_frame.plot(x1, y, colour);
+        return true;
+    }
+
+    const int dx = std::abs(x2 - x1);
+    const int dy = -std::abs(y2 - y1);
+    const int sx = x1 < x2 ? 1 : -1;
+    const int sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    int x = x1;
+    int y = y1;
+    for (unsigned step = 0;; ++step) {
+        if ((pattern >> (15 - step % 16)) & 1u) {
+            if (on_screen(x, y)) screen_frame.plot(x, y, colour);
+        }
+        if (x == x2 && y == y2) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+    return true;
+}
+
+void initgraph(int* driver, int* mode, const char* /*path*/) {
+    if (driver) *driver = kDetectedDriver;
+    if (mode) *mode = kDetectedMode;
+    draw_state = DrawState{};
+    draw_state.open = true;
+    screen_frame.set_background(0);
+    screen_frame.clear(0);
+}
+
+void closegraph() {
+    // Back to the (empty) text screen.
+    draw_state.open = false;
+    screen_frame.set_background(0);
+    screen_frame.clear(0);
+}
+
+void cleardevice() {
+    require_graphics();
+    screen_frame.clear(0);
+}
+
+void setcolor(int colour) { draw_state.colour = colour & 15; }
+
+void setbkcolor(int colour) { screen_frame.set_background(colour & 15); }
+
+void setfillstyle(int pattern, int colour) {
+    draw_state.fill_pattern = pattern;
+    draw_state.fill_colour = colour & 15;
+}
+
+void setlinestyle(int style, unsigned /*pattern*/, int /*thickness*/) {
+    // Thickness 0 and 1 both draw one pixel wide; the game uses nothing thicker.
+    draw_state.line_style = style;
+    draw_state.line_pattern = style == DOTTED_LINE ? kDottedPattern : kSolidPattern;
+}
+
+void settextstyle(int font, int /*direction*/, int size) {
+    draw_state.font = font;
+    draw_state.text_size = std::clamp(size, 1, 10);
+}
+
+void line(int x1, int y1, int x2, int y2) {
+    require_graphics();
+    LineBox box;
+    if (plot_line(x1, y1, x2, y2, std::uint8_t(draw_state.colour), draw_state.line_pattern, &box)) {
+        damage_box(box);
+    }
+}
+
+void rectangle(int left, int top, int right, int bottom) {
+    line(left, top, right, top);
+    line(left, top, left, bottom);
+    line(right, top, right, bottom);
+    line(left, bottom, right, bottom);
+}
+
+void bar(int left, int top, int right, int bottom) {
+    require_graphics();
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, kScreenWidth - 1);
+    bottom = std::min(bottom, kScreenHeight - 1);
+    if (left > right || top > bottom) return;
+    // An empty fill paints in the background colour, which is colour 0.
+    const int colour = draw_state.fill_pattern == EMPTY_FILL ? 0 : draw_state.fill_colour;
+    screen_frame.fill({left, top, right, bottom}, std::uint8_t(colour));
+}
+
+void putpixel(int x, int y, int colour) {
+    require_graphics();
+    if (!on_screen(x, y)) return;
+    screen_frame.plot(x, y, std::uint8_t(colour & 15));
+    screen_frame.damage({x, y, x, y});
+}
+
+int getpixel(int x, int y) { return on_screen(x, y) ? screen_frame.at(x, y) : 0; }
+int getcolor() { return draw_state.colour; }
+int getbkcolor() { return screen_frame.background(); }
+bool graphics_open() { return draw_state.open; }

@@ -1,0 +1,100 @@
+#include "platform/png_image.h"
+
+#include <png.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "platform/frame.h"
+
+namespace {
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+}  // namespace
+
+RgbImage snapshot(const Frame& frame) {
+    RgbImage image{kScreenWidth, kScreenHeight, {}};
+    image.pixels.resize(std::size_t(kScreenWidth) * kScreenHeight);
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
+            image.pixels[std::size_t(y) * kScreenWidth + x] = frame.rgb(x, y);
+        }
+    }
+    return image;
+}
+
+bool write_png(const std::string& path, const Frame& frame, std::string* error) {
+    return write_png(path, snapshot(frame), error);
+}
+
+bool write_png(const std::string& path, const RgbImage& image, std::string* error) {
+    File f(std::fopen(path.c_str(), "wb"));
+    if (!f) {
+        *error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        *error = "cannot write " + path + ": out of memory";
+        return false;
+    }
+    std::vector<png_byte> row(std::size_t(image.width) * 3);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        *error = "cannot write " + path + ": PNG encoding failed";
+        return false;
+    }
+    png_init_io(png, f.get());
+    png_set_IHDR(png, info, png_uint_32(image.width), png_uint_32(image.height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint32_t c = image.at(x, y);
+            row[std::size_t(x) * 3] = png_byte(c >> 16);
+            row[std::size_t(x) * 3 + 1] = png_byte(c >> 8);
+            row[std::size_t(x) * 3 + 2] = png_byte(c);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    if (std::fflush(f.get()) != 0) {
+        *error = "cannot write " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+std::optional<RgbImage> read_png(const std::string& path, std::string* error) {
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&img, path.c_str())) {
+        *error = "cannot read " + path + ": " + img.message;
+        return std::nullopt;
+    }
+    img.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> bytes(PNG_IMAGE_SIZE(img));
+    if (!png_image_finish_read(&img, nullptr, bytes.data(), 0, nullptr)) {
+        *error = "cannot read " + path + ": " + img.message;
+        png_image_free(&img);
+        return std::nullopt;
+    }
+    RgbImage out{int(img.width), int(img.height), {}};
+    out.pixels.resize(std::size_t(out.width) * out.height);
+    for (std::size_t i = 0; i < out.pixels.size(); ++i) {
+        out.pixels[i] = std::uint32_t(bytes[i * 3]) << 16 | std::uint32_t(bytes[i * 3 + 1]) << 8 |
+                        bytes[i * 3 + 2];
+    }
+    return out;
+}

@@ -1,0 +1,96 @@
+// Text output: stroke fonts as lines, the default font as an 8x8 bitmap scaled by its size.
+#include <algorithm>
+
+#include "platform/draw_state.h"
+#include "platform/font.h"
+#include "platform/frame.h"
+#include "platform/graphics.h"
+
+namespace {
+
+class Painter final : public font::StrokeSink {
+public:
+    explicit Painter(std::uint8_t colour) : colour_(colour) {}
+
+    void segment(int x1, int y1, int x2, int y2) override {
+        // Text strokes are always solid, whatever the line style.
+        LineBox b;
+        if (!plot_line(x1, y1, x2, y2, colour_, 0xFFFF, &b)) return;
+        if (!any_) {
+            box_ = b;
+            any_ = true;
+            return;
+        }
+        box_ = {std::min(box_.left, b.left), std::min(box_.top, b.top),
+                std::max(box_.right, b.right), std::max(box_.bottom, b.bottom)};
+    }
+
+    void finish() const {
+        if (any_) screen_frame.damage({box_.left, box_.top, box_.right, box_.bottom});
+    }
+
+private:
+    std::uint8_t colour_;
+    bool any_ = false;
+    LineBox box_{};
+};
+
+void bitmap_text(int x, int y, int size, const char* text, std::uint8_t colour) {
+    const int left = std::max(x, 0);
+    const int top = std::max(y, 0);
+    int right = -1;
+    for (int pen = x; *text; ++text, pen += 8 * size) {
+        const std::uint8_t* rows = font::glyph_8x8(std::uint8_t(*text));
+        for (int r = 0; r < 8; ++r) {
+            for (int c = 0; c < 8; ++c) {
+                if (!((rows[r] >> (7 - c)) & 1)) continue;
+                for (int dy = 0; dy < size; ++dy) {
+                    for (int dx = 0; dx < size; ++dx) {
+                        const int px = pen + c * size + dx;
+                        const int py = y + r * size + dy;
+                        if (px < 0 || px >= kScreenWidth || py < 0 || py >= kScreenHeight) continue;
+                        screen_frame.plot(px, py, colour);
+                        right = std::max(right, px);
+                    }
+                }
+            }
+        }
+    }
+    if (right >= left) {
+        const int bottom = std::min(y + 8 * size - 1, kScreenHeight - 1);
+        if (bottom >= top) screen_frame.damage({left, top, right, bottom});
+    }
+}
+
+}  // namespace
+
+void outtextxy(int x, int y, const char* text) {
+    require_graphics();
+    const std::uint8_t colour = std::uint8_t(draw_state.colour);
+    if (font::is_stroke_font(draw_state.font)) {
+        Painter painter(colour);
+        font::stroke_text(draw_state.font, draw_state.text_size, x, y, text, painter);
+        painter.finish();
+        return;
+    }
+    // A font that cannot be had leaves the default font at size 1.
+    const int size = draw_state.font == DEFAULT_FONT ? draw_state.text_size : 1;
+    bitmap_text(x, y, size, text, colour);
+}
+
+int textwidth(const char* text) {
+    if (font::is_stroke_font(draw_state.font)) {
+        return font::text_width(draw_state.font, draw_state.text_size, text);
+    }
+    const int size = draw_state.font == DEFAULT_FONT ? draw_state.text_size : 1;
+    int n = 0;
+    while (text[n]) ++n;
+    return 8 * size * n;
+}
+
+int textheight(const char* /*text*/) {
+    if (font::is_stroke_font(draw_state.font)) {
+        return font::text_height(draw_state.font, draw_state.text_size);
+    }
+    return 8 * (draw_state.font == DEFAULT_FONT ? draw_state.text_size : 1);
+}

@@ -1,0 +1,74 @@
+#include "support/fixtures.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "platform/backends/backends.h"
+#include "platform/generator.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/palette.h"
+#include "platform/png_image.h"
+
+namespace fixtures {
+
+void use_script(std::string_view script_text) {
+    std::string error;
+    std::optional<Script> script = parse_script(script_text, "test.script", &error);
+    if (!script) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::abort();
+    }
+    install_backend(make_script_backend(std::move(*script), ""));
+    keyboard::reset();
+    generator::srand(0);
+    int driver = DETECT;
+    int mode = 0;
+    initgraph(&driver, &mode, "");
+}
+
+std::filesystem::path temp_dir(std::string_view name) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                      ("bloxen-test-" + std::to_string(::getpid())) /
+                                      std::string(name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+RunResult run_bloxen(const std::filesystem::path& dir, std::string_view script_text,
+                     std::string_view extra_args) {
+    {
+        std::ofstream(dir / "run.script", std::ios::binary) << script_text;
+    }
+    const std::string command = "cd '" + dir.string() + "' && '" BLOXEN_EXE
+                                "' --script run.script " +
+                                std::string(extra_args) + " 2> stderr.txt";
+    const int raw = std::system(command.c_str());
+    RunResult result;
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    std::ifstream err(dir / "stderr.txt");
+    std::ostringstream text;
+    text << err.rdbuf();
+    result.err = text.str();
+    return result;
+}
+
+int png_colour_index(const std::filesystem::path& png, int x, int y, int background) {
+    std::string error;
+    const std::optional<RgbImage> image = read_png(png.string(), &error);
+    if (!image || x < 0 || y < 0 || x >= image->width || y >= image->height) return -1;
+    const std::uint32_t rgb = image->at(x, y);
+    if (rgb == kPaletteRgb[std::size_t(background)]) return 0;
+    for (int i = 1; i < 16; ++i) {
+        if (kPaletteRgb[std::size_t(i)] == rgb) return i;
+    }
+    return -1;
+}
+
+}  // namespace fixtures

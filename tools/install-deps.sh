@@ -1,0 +1,20 @@
+#!/bin/sh
+# Installs the Debian 12 packages the build and the tests need, when any is missing.
+set -eu
+
+PACKAGES="cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev hershey-fonts-data
+console-setup-linux googletest libgtest-dev libbenchmark-dev clang-format"
+
+missing=""
+for p in $PACKAGES; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
+done
+[ -z "$missing" ] && exit 0
+
+echo "Installing:$missing"
+SUDO=""
+[ "$(id -u)" -eq 0 ] || SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+# shellcheck disable=SC2086
+$SUDO apt-get install -y -q --no-install-recommends $missing
