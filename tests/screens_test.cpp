@@ -27,6 +27,8 @@ const ScreenCase kScreenCases[] = {
     // high scores, menu picture, credits
 };
 
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+
 std::filesystem::path source_dir() { return BLOXEN_TEST_DIR; }
 
 std::string read_text(const std::filesystem::path& path) {

@@ -1,0 +1,165 @@
+// The scripted mode: its language, its stepping rules and the program's exit statuses.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/bios_clock.h"
+#include "platform/keyboard.h"
+#include "platform/script.h"
+#include "support/fixtures.h"
+
+namespace {
+
+struct BadLine {
+    const char* text;
+    const char* message;  // what stderr must contain
+};
+
+TEST(ScriptParser, RejectsBadLinesNamingFileAndLine) {
+    const BadLine cases[] = {
+        {"jump 3", "s.script:3: unknown command 'jump'"},
+        {"seed -1", "s.script:3: seed must be a number from 0 to 4294967295"},
+        {"seed 4294967296", "s.script:3: seed must be"},
+        {"clock 1573040", "s.script:3: clock tick must be a number from 0 to 1573039"},
+        {"key nosuch", "s.script:3: unknown key name 'nosuch'"},
+        {"key a x", "s.script:3: key count must be"},
+        {"raw 256 0", "s.script:3: scan code must be"},
+        {"raw 1", "s.script:3: character code must be"},
+        {"wait", "s.script:3: wait ticks must be"},
+        {"type \xE2\x82\xAC", "s.script:3: cannot type"},  // the euro sign is not in CP437
+        {"shot", "s.script:3: shot needs a file name"},
+    };
+    for (const BadLine& c : cases) {
+        std::string error;
+        const std::string text = std::string("# comment\n\n") + c.text + "\n";
+        EXPECT_FALSE(parse_script(text, "s.script", &error)) << c.text;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.text << " gave: " << error;
+    }
+}
+
+TEST(ScriptParser, AcceptsEveryLineKind) {
+    std::string error;
+    const auto script = parse_script(
+        "seed 4294967295\r\nclock 1573039\nkey a 0\nkey down 3\nraw 255 255\n"
+        "type \xC3\xA4 b\ntype\nwait 0\nshot x.png\n  # indented comment\n",
+        "s.script", &error);
+    ASSERT_TRUE(script) << error;
+    ASSERT_EQ(script->lines.size(), 9u);
+    EXPECT_EQ(script->lines[0].value, 4294967295u);
+    EXPECT_TRUE(script->lines[2].keys.empty());
+    EXPECT_EQ(script->lines[3].keys.size(), 3u);
+    EXPECT_EQ(script->lines[4].keys[0], 0xFFFF);
+    // a-umlaut is CP437 0x84 with no US key; the blank and b have theirs.
+    EXPECT_EQ(script->lines[5].keys, (std::vector<std::uint16_t>{0x0084, 57 * 256 + ' ',
+                                                                 48 * 256 + 'b'}));
+    EXPECT_TRUE(script->lines[6].keys.empty());
+    EXPECT_EQ(script->lines[8].path, "x.png");
+}
+
+TEST(ScriptStepping, AWaitPassesOneTickPerNonBlockingLook) {
+    fixtures::use_script("wait 3\nkey a\n");
+    for (int look = 1; look <= 3; ++look) {
+        EXPECT_EQ(bioskey(1), 0);
+        EXPECT_EQ(biostime(0, 0), look);
+    }
+    EXPECT_NE(bioskey(1), 0);  // the fourth look reaches the key
+    EXPECT_EQ(biostime(0, 0), 3);
+    EXPECT_NE(bioskey(1), 0);  // a key waiting: no step
+    EXPECT_EQ(getch(), 'a');
+}
+
+TEST(ScriptStepping, ABlockingReadPassesAWaitWhole) {
+    fixtures::use_script("wait 5\nkey b\nwait 2\nkey c\n");
+    EXPECT_EQ(getch(), 'b');
+    EXPECT_EQ(biostime(0, 0), 5);
+    EXPECT_EQ(bioskey(0) & 0xFF, 'c');
+    EXPECT_EQ(biostime(0, 0), 7);
+}
+
+TEST(ScriptStepping, WaitsGoToTheFirstMillisecondOfTheNextTick) {
+    fixtures::use_script("wait 1\nkey a\n");
+    delay(30);  // part way into tick 0
+    EXPECT_EQ(bioskey(1), 0);
+    EXPECT_EQ(biostime(0, 0), 1);
+    delay(54);  // 55 + 54 = 109 ms: still tick 1, the next begins at 110
+    EXPECT_EQ(biostime(0, 0), 1);
+    delay(1);
+    EXPECT_EQ(biostime(0, 0), 2);
+}
+
+TEST(ScriptStepping, SeedClockAndEmptyKeyLinesAreCarriedOutOnTheWay) {
+    fixtures::use_script("clock 1573030\nwait 0\nkey a 0\ntype\nkey x\nwait 12\nkey y\n");
+    EXPECT_NE(bioskey(1), 0);
+    EXPECT_EQ(biostime(0, 0), 1573030);
+    EXPECT_EQ(getch(), 'x');
+    EXPECT_EQ(getch(), 'y');
+    EXPECT_EQ(biostime(0, 0), 2);  // back to 0 at midnight
+}
+
+TEST(ScriptStepping, AKeyLineQueuesAllItsKeystrokesAtOnce) {
+    fixtures::use_script("key a 20\n");
+    bioskey(1);
+    EXPECT_EQ(keyboard::count(), 15);  // the rest is dropped, as the BIOS did
+}
+
+TEST(ScriptStepping, RunningOutWhileLookingEndsWithStatusThree) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            fixtures::use_script("key a\n");
+            getch();
+            bioskey(1);
+        },
+        ::testing::ExitedWithCode(3), "script ended");
+}
+
+struct RunCase {
+    const char* name;
+    const char* script;
+    const char* args;
+    int status;
+    const char* err;  // stderr must contain this
+};
+
+TEST(ProgramRun, ExitStatusesAndMessages) {
+    const RunCase cases[] = {
+        {"exit", "key down 3\nkey space\n", "", 0, ""},
+        {"ended", "key down\n", "", 3, "script ended"},
+        {"bad_line", "key down\nfrobnicate\n", "", 2, "run.script:2: unknown command"},
+        {"missing", "", "--script nothere.script", 2, "nothere.script:0: cannot read script"},
+        {"unknown_arg", "", "--frob", 2, "usage: bloxen"},
+        {"wav_dir", "key space\n", "--wav no/such/dir.wav", 2, "cannot write no/such/dir.wav"},
+    };
+    for (const RunCase& c : cases) {
+        const auto dir = fixtures::temp_dir(std::string("run-") + c.name);
+        const auto result = fixtures::run_bloxen(dir, c.script, c.args);
+        EXPECT_EQ(result.status, c.status) << c.name << ": " << result.err;
+        EXPECT_NE(result.err.find(c.err), std::string::npos) << c.name << ": " << result.err;
+    }
+}
+
+TEST(ProgramRun, ABadScriptStopsBeforeAnythingRuns) {
+    const auto dir = fixtures::temp_dir("run-bad-first");
+    const auto result = fixtures::run_bloxen(dir, "shot early.png\nkey space\nwhat\n");
+    EXPECT_EQ(result.status, 2);
+    EXPECT_FALSE(std::filesystem::exists(dir / "early.png"));
+}
+
+TEST(ProgramRun, WavCapturesSilenceOverVirtualTime) {
+    const auto dir = fixtures::temp_dir("run-wav");
+    // 100 ticks of the menu waiting, then Exit.
+    const auto result = fixtures::run_bloxen(dir, "wait 100\nkey down 3\nkey space\n",
+                                             "--wav out.wav");
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::ifstream wav(dir / "out.wav", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(wav)), std::istreambuf_iterator<char>());
+    ASSERT_GE(bytes.size(), 44u);
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
+    const std::size_t samples = (bytes.size() - 44) / 2;
+    // 100 ticks end at ms 5493: that many samples of 44100 a second.
+    EXPECT_EQ(samples, std::size_t(bios_clock::first_ms_of_tick(100) * 44100 / 1000));
+    EXPECT_EQ(bytes.find_first_not_of('\0', 44), std::string::npos);
+}
+
+}  // namespace
