@@ -35,7 +35,9 @@ enum {
 std::int32_t tm = 0;
 std::int32_t old = 0;
 
-bool isInternalCode(int scan) { return scan >= MSG_REDRAW && scan <= MSG_NEWBOX; }
+bool isInternalCode(int scan) {
+    return scan >= MSG_REDRAW && scan <= MSG_NEWBOX;
+}
 
 }  // namespace
 

@@ -61,9 +61,10 @@ void lineFull() {
         std::snprintf(tmppunkte, sizeof tmppunkte, "%li", static_cast<long>(punkte));
         setcolor(YELLOW);
         settextstyle(TRIPLEX_SCR_FONT, HORIZ_DIR, 3);
+        // Both places first, so a tall line height cannot cut into the other value.
         clearValue(kLevelY);
-        outtextxy(kValueX, kLevelY, tmplevel);
         clearValue(kScoreY);
+        outtextxy(kValueX, kLevelY, tmplevel);
         outtextxy(kValueX, kScoreY, tmppunkte);
         actX = 0;
         actY = row;

@@ -42,4 +42,6 @@ int drawbox() {
     return 1;
 }
 
-int gameOver() { return active == 0 && curY + curH > 27 ? 1 : 0; }
+int gameOver() {
+    return active == 0 && curY + curH > 27 ? 1 : 0;
+}

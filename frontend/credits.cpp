@@ -1,3 +1,47 @@
-// Placeholder until this part lands.
+// The credits screen: five roles in a dotted double frame.
 #include "frontend/credits.h"
-void credits() {}
+
+#include "frontend/credits_text.h"
+#include "platform/graphics.h"
+
+namespace {
+
+struct Segment {
+    int x1, y1, x2, y2;
+};
+
+// The middle and right pieces of the top edge overlap; deliberate, as the game always did.
+constexpr Segment kFrame[] = {
+    {18, 108, 95, 108},   {20, 110, 95, 110},   {18, 108, 18, 452},   {20, 110, 20, 450},
+    {166, 108, 533, 108}, {165, 110, 532, 110}, {531, 108, 611, 108}, {530, 110, 610, 110},
+    {612, 108, 612, 452}, {610, 110, 610, 450}, {18, 452, 611, 452},  {20, 450, 610, 450},
+};
+
+}  // namespace
+
+void credits() {
+    setcolor(BLUE);
+    for (int y = 0; y <= 480; ++y) line(0, y, 640, y);
+    setcolor(LIGHTGREEN);
+    settextstyle(GOTHIC_FONT, HORIZ_DIR, 6);
+    outtextxy(180, 20, "CREDITS");
+    putpixel(150, 20, RED);
+    setcolor(LIGHTRED);
+    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 3);
+    outtextxy(100, 90, "Name");
+
+    setcolor(LIGHTGREEN);
+    setlinestyle(DOTTED_LINE, 0, 1);
+    for (const Segment& s : kFrame) line(s.x1, s.y1, s.x2, s.y2);
+
+    for (const CreditsRole& role : kCreditsRoles) {
+        setcolor(LIGHTRED);
+        settextstyle(TRIPLEX_FONT, HORIZ_DIR, 1);
+        outtextxy(role.x, role.y, role.heading);
+        setcolor(YELLOW);
+        settextstyle(TRIPLEX_SCR_FONT, HORIZ_DIR, 1);
+        for (int i = 0; i < role.count; ++i) {
+            outtextxy(role.name_x, role.first_name_y + 20 * i, role.names[i]);
+        }
+    }
+}

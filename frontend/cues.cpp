@@ -14,7 +14,9 @@ void tone(unsigned hz, unsigned ms) {
 
 }  // namespace
 
-void sound_line() { tone(150, 100); }
+void sound_line() {
+    tone(150, 100);
+}
 
 void sound_level() {
     tone(400, 150);

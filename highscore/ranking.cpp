@@ -1,3 +1,32 @@
-// Placeholder until this part lands.
 #include "highscore/ranking.h"
-void refreshhighscores() {}
+
+#include <cstdint>
+#include <cstring>
+
+#include "engine/rows.h"
+#include "highscore/table.h"
+#include "platform/graphics.h"
+
+void refreshhighscores() {
+    const std::int32_t points = punkte;
+    // Equal to the tenth is not enough.
+    if (points <= scores[9].points) return;
+
+    // Below every entry with the same points: the older entry stays above.
+    int i = 8;
+    while (i >= 0 && scores[i].points < points) --i;
+    ++i;
+
+    for (int j = 8; j >= i; --j) {
+        std::strcpy(scores[j + 1].name, scores[j].name);
+        scores[j + 1].points = scores[j].points;
+    }
+    scores[i].points = points;
+    getname(scores[i].name);
+
+    // Only a new best clears the screen here; deliberate, as the game always did.
+    if (i == 0) {
+        setbkcolor(BLUE);
+        cleardevice();
+    }
+}

@@ -1,5 +1,49 @@
-// Placeholder until this part lands.
 #include "highscore/table.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "highscore/replace_file.h"
+#include "highscore/table_text.h"
+
 score scores[10];
-void loadhighscores() {}
-void savehighscores() {}
+
+namespace {
+
+// Relative on purpose: the table lives in the working directory.
+constexpr char kFileName[] = "DATA.BLS";
+constexpr char kTempName[] = "DATA.BLS.tmp";
+
+}  // namespace
+
+void loadhighscores() {
+    for (score& entry : scores) {
+        std::memset(entry.name, 0, sizeof entry.name);
+        entry.points = 0;
+    }
+    // Binary bytes, with the DOS text-mode translation done by the reader, so every
+    // system reads the same table.
+    std::FILE* load_str = std::fopen(kFileName, "rb");
+    if (!load_str) return;
+    table_text::DosTextReader text(load_str);
+    char temp[31];
+    char temp2[31];
+    for (score& entry : scores) {
+        int length = 0;
+        if (!text.read_line(temp, 30, &length)) break;
+        table_text::parse_line(temp, length, temp2, &entry);
+    }
+    std::fclose(load_str);
+}
+
+void savehighscores() {
+    char bytes[10 * 48];
+    std::size_t size = 0;
+    for (const score& entry : scores) {
+        size += table_text::format_line(entry, bytes + size, sizeof bytes - size);
+    }
+    // Mended: the table used to be written over DATA.BLS in place, so a failed or stopped
+    // write lost it. Now it goes to a temporary file that replaces DATA.BLS only when whole.
+    // Failures stay silent, as before.
+    replace_file::replace(kFileName, kTempName, bytes, size);
+}

@@ -24,6 +24,9 @@ const ScreenCase kScreenCases[] = {
     {"menu_moves", 3},
     {"menu_exit", 0},
     // game
+    {"game_start", 3},
+    {"game_moves", 3},
+    {"game_over", 3},
     // high scores, menu picture, credits
 };
 

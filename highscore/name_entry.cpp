@@ -1,0 +1,94 @@
+// The name-entry screen and its key loop.
+#include <cstring>
+
+#include "highscore/ranking.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+constexpr int kEnter = 13;
+constexpr int kBackspace = 8;
+constexpr int kLast = 9;  // the cursor's last place: ten characters at most
+
+// Codes DATA.BLS cannot hold in a name: an LF would split its line, a Ctrl-Z end the data,
+// a ':' end the name early; a 0 (the start of an extended key) would end it in memory.
+bool unstorable(int code) {
+    return code == 0 || code == 10 || code == 26 || code == ':';
+}
+
+void redraw(const char* entry) {
+    bar(222, 200, 388, 230);
+    outtextxy(250, 200, entry);
+}
+
+}  // namespace
+
+void playernamebg() {
+    setbkcolor(BLUE);
+    setcolor(LIGHTGREEN);
+    settextstyle(GOTHIC_FONT, HORIZ_DIR, 5);
+    outtextxy(150, 20, "PLAYER NAME");
+    putpixel(150, 20, RED);
+    setcolor(LIGHTRED);
+    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 3);
+    outtextxy(240, 150, "Name");
+
+    setcolor(LIGHTGREEN);
+    setlinestyle(DOTTED_LINE, 0, 1);
+    line(218, 168, 235, 168);
+    line(220, 170, 235, 170);
+    line(218, 168, 218, 252);
+    line(220, 170, 220, 250);
+    line(306, 168, 391, 168);
+    line(305, 170, 390, 170);
+    line(392, 168, 392, 252);
+    line(390, 170, 390, 250);
+    line(218, 252, 392, 252);
+    line(220, 250, 390, 250);
+
+    setcolor(YELLOW);
+    settextstyle(TRIPLEX_SCR_FONT, HORIZ_DIR, 2);
+    outtextxy(250, 200, "-eingeben-");
+}
+
+void getname(char* entry) {
+    playernamebg();
+    setfillstyle(SOLID_FILL, BLUE);
+    // The field keeps the old text behind the cursor; every stored character is followed
+    // by a 0, so none of it is ever shown or kept.
+    int i = 0;
+    for (;;) {
+        const int eingabe = getch();
+        if (eingabe == kEnter) {
+            if (i == 0) {
+                // Leaves the name-entry picture up; deliberate, as the game always did.
+                std::strcpy(entry, "NONAME");
+                return;
+            }
+            cleardevice();
+            setbkcolor(BLUE);
+            return;
+        }
+        if (eingabe == kBackspace) {
+            if (i == 0) continue;
+            if (i == kLast && entry[kLast] != 0) {
+                entry[kLast] = 0;
+            } else {
+                entry[--i] = 0;
+            }
+            redraw(entry);
+            continue;
+        }
+        // Mended: an extended key used to put its 0 and its scan code into the name, and the
+        // codes 10, 26 and ':' broke the saved file. Such keys are now passed over whole.
+        if (unstorable(eingabe)) {
+            if (eingabe == 0) getch();
+            continue;
+        }
+        entry[i] = char(eingabe);
+        entry[i + 1] = 0;
+        redraw(entry);
+        if (i < kLast) ++i;
+    }
+}

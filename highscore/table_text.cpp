@@ -1,0 +1,97 @@
+#include "highscore/table_text.h"
+
+#include <cinttypes>
+#include <cstring>
+
+namespace table_text {
+
+namespace {
+
+constexpr int kCr = 13;
+constexpr int kLf = 10;
+constexpr int kCtrlZ = 26;
+
+bool is_c_space(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+}  // namespace
+
+int DosTextReader::next() {
+    while (!ended_) {
+        const int c = bytes_read_ < kMaxBytesRead ? std::fgetc(file_) : EOF;
+        ++bytes_read_;
+        if (c == EOF || c == kCtrlZ) {
+            ended_ = true;
+        } else if (c != kCr) {
+            return c;
+        }
+    }
+    return EOF;
+}
+
+bool DosTextReader::read_line(char* buffer, int size, int* length) {
+    int n = 0;
+    while (n < size - 1) {
+        const int c = next();
+        if (c == EOF) break;
+        buffer[n++] = char(c);
+        if (c == kLf) break;
+    }
+    buffer[n] = 0;
+    *length = n;
+    return n > 0;
+}
+
+std::int32_t parse_points(const char* text) {
+    while (is_c_space(*text)) ++text;
+    const bool negative = *text == '-';
+    if (*text == '-' || *text == '+') ++text;
+    // Counted towards the limit of the sign, so no digit string can overflow.
+    const std::int64_t limit = negative ? -std::int64_t(INT32_MIN) : INT32_MAX;
+    std::int64_t value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        value = value * 10 + (*text - '0');
+        if (value > limit) value = limit;
+    }
+    return std::int32_t(negative ? -value : value);
+}
+
+// What a line that breaks the format gives, so that none can crash or overrun a field:
+// - no ':' at all: the whole line (without its LF) is the name, points 0;
+// - no ';' behind the ':': the number runs to the end of the line;
+// - more than ten characters before the ':': the first ten are the name;
+// - a 0 byte: it ends the name or the number there, as in any C string;
+// - a number beyond 32 bits: clamped to the nearest 32-bit value;
+// - more than 29 characters before the LF: the reader hands out the rest as the next line.
+void parse_line(const char* line, int length, char* number, score* entry) {
+    int end = length;
+    if (end > 0 && line[end - 1] == kLf) --end;
+    const void* found = std::memchr(line, ':', std::size_t(end));
+    const int colon = found ? int(static_cast<const char*>(found) - line) : end;
+
+    const int name_length = colon < 10 ? colon : 10;
+    std::memcpy(entry->name, line, std::size_t(name_length));
+    entry->name[name_length] = 0;
+
+    int n = 0;
+    if (found) {
+        for (int j = colon + 1; j < end && line[j] != ';'; ++j) number[n++] = line[j];
+    }
+    number[n] = 0;
+    entry->points = parse_points(number);
+}
+
+std::size_t format_line(const score& entry, char* out, std::size_t size) {
+    char text[40];
+    const int n =
+        std::snprintf(text, sizeof text, "%.10s:%" PRId32 ";\r\n", entry.name, entry.points);
+    std::size_t written = 0;
+    for (int j = 0; j < n && written + 2 <= size; ++j) {
+        if (text[j] == kLf) out[written++] = char(kCr);
+        out[written++] = text[j];
+    }
+    return written;
+}
+
+}  // namespace table_text

@@ -1,0 +1,257 @@
+#include "platform/backends/desktop_keys.h"
+
+#include "platform/cp437.h"
+#include "platform/keyboard.h"
+
+namespace desktop_keys {
+namespace {
+
+// USB HID usage IDs of the keys that have rules of their own.
+enum Usage : int {
+    kA = 0x04,
+    kZ = 0x1D,
+    kDigit1 = 0x1E,
+    kDigit2 = 0x1F,
+    kDigit6 = 0x23,
+    kDigit0 = 0x27,
+    kEnter = 0x28,
+    kEscape = 0x29,
+    kBackspace = 0x2A,
+    kTab = 0x2B,
+    kSpace = 0x2C,
+    kMinus = 0x2D,
+    kEquals = 0x2E,
+    kLeftBracket = 0x2F,
+    kRightBracket = 0x30,
+    kBackslash = 0x31,
+    kF1 = 0x3A,
+    kF10 = 0x43,
+    kInsert = 0x49,
+    kUp = 0x52,
+    kKeypadSlash = 0x54,
+    kKeypadPlus = 0x57,
+    kKeypadEnter = 0x58,
+    kKeypad1 = 0x59,
+    kKeypad5 = 0x5D,
+    kKeypadPeriod = 0x63,
+};
+
+// Set-1 scan codes of the USB usages 0x00..0x64; 0 where the PC keyboard has no such key.
+constexpr std::array<std::uint8_t, 0x65> kScanOfUsage = {
+    0,  0,  0,  0,                                                           // 0x00 none
+    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50, 49, 24, 25, 16, 19,  // a..r
+    31, 20, 22, 47, 17, 45, 21, 44,                                          // s..z
+    2,  3,  4,  5,  6,  7,  8,  9,  10, 11,                                  // 1..0
+    28, 1,  14, 15, 57,                              // Enter Esc Backspace Tab Space
+    12, 13, 26, 27, 43, 43, 39, 40, 41, 51, 52, 53,  // - = [ ] \ # ; ' ` , . /
+    58,                                              // Caps Lock
+    59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 87, 88,  // F1..F12
+    0,  70, 0,                                       // Print Screen, Scroll Lock, Pause
+    82, 71, 73, 83, 79, 81,                          // Insert Home PgUp Delete End PgDn
+    77, 75, 80, 72,                                  // Right Left Down Up
+    69, 53, 55, 74, 78, 28,                          // Num Lock, keypad / * - + Enter
+    79, 80, 81, 75, 76, 77, 71, 72, 73, 82, 83,      // keypad 1..9 0 .
+    86,                                              // the key between left Shift and Z
+};
+static_assert(kScanOfUsage[0x64] == 86, "one scan code for every usage up to 0x64");
+
+// Left Ctrl, left Shift, left Alt, left GUI, and the same on the right.
+constexpr std::array<std::uint8_t, 8> kScanOfModifier = {29, 42, 56, 0, 29, 54, 56, 0};
+
+std::uint16_t key(std::uint8_t scan, int chr) {
+    return keyboard::word(scan, chr);
+}
+
+Press keystroke(std::uint16_t word) {
+    return {Press::Keystroke, word, 0};
+}
+
+bool is_letter(int usage) {
+    return usage >= kA && usage <= kZ;
+}
+
+// Cursor keys: the grey block, and the keypad while it does not type digits.
+Press cursor_key(int usage, std::uint8_t scan, const Modifiers& mods) {
+    if (mods.alt || usage == kKeypad5) return {};
+    if (!mods.ctrl) return keystroke(key(scan, 0));
+    // Ctrl gives the cursor keys scan codes of their own; Ctrl with Up, Down, Insert and
+    // Delete was only known to the later keyboard service.
+    switch (scan) {
+        case 75:
+            return keystroke(key(115, 0));
+        case 77:
+            return keystroke(key(116, 0));
+        case 79:
+            return keystroke(key(117, 0));
+        case 81:
+            return keystroke(key(118, 0));
+        case 71:
+            return keystroke(key(119, 0));
+        case 73:
+            return keystroke(key(132, 0));
+        default:
+            return {};
+    }
+}
+
+// F1..F10: plain, then Shift, Ctrl and Alt each on a run of scan codes of its own.
+Press function_key(int usage, const Modifiers& mods) {
+    const int n = usage - kF1;
+    const int first = mods.alt ? 104 : mods.ctrl ? 94 : mods.shift ? 84 : 59;
+    return keystroke(key(std::uint8_t(first + n), 0));
+}
+
+Press control_key(int usage, std::uint8_t scan, char32_t layout_char) {
+    // The letter follows the layout, so Ctrl+A stays Ctrl+A on a French keyboard.
+    char32_t letter = 0;
+    if (layout_char >= U'a' && layout_char <= U'z') letter = layout_char;
+    if (layout_char >= U'A' && layout_char <= U'Z') letter = layout_char - U'A' + U'a';
+    if (letter == 0 && is_letter(usage)) letter = U'a' + char32_t(usage - kA);
+    if (letter != 0) return keystroke(key(scan, int(letter - U'a') + 1));
+    switch (usage) {
+        case kLeftBracket:
+            return keystroke(key(scan, 27));
+        case kBackslash:
+            return keystroke(key(scan, 28));
+        case kRightBracket:
+            return keystroke(key(scan, 29));
+        case kDigit6:
+            return keystroke(key(scan, 30));
+        case kMinus:
+            return keystroke(key(scan, 31));
+        case kDigit2:
+            return keystroke(key(scan, 0));  // the NUL character
+        case kSpace:
+            return keystroke(key(scan, ' '));
+        default:
+            return {};
+    }
+}
+
+Press alt_key(int usage, std::uint8_t scan) {
+    if (is_letter(usage)) return keystroke(key(scan, 0));
+    // Alt with the digit row and - = has scan codes 120..131.
+    if (usage >= kDigit1 && usage <= kDigit0)
+        return keystroke(key(std::uint8_t(120 + usage - kDigit1), 0));
+    if (usage == kMinus) return keystroke(key(130, 0));
+    if (usage == kEquals) return keystroke(key(131, 0));
+    if (usage == kSpace) return keystroke(key(scan, ' '));
+    return {};
+}
+
+}  // namespace
+
+std::uint8_t scan_code(int usage) {
+    if (usage >= 0 && usage < int(kScanOfUsage.size())) return kScanOfUsage[std::size_t(usage)];
+    if (usage >= 0xE0 && usage <= 0xE7) return kScanOfModifier[std::size_t(usage - 0xE0)];
+    // The two extra keys of Japanese and Brazilian keyboards.
+    if (usage == 0x87) return 115;
+    if (usage == 0x89) return 125;
+    return 0;
+}
+
+Press press(int usage, char32_t layout_char, const Modifiers& mods) {
+    const std::uint8_t scan = scan_code(usage);
+    // Modifiers, locks and keys without a PC scan code buffer nothing.
+    if (scan == 0 || usage >= 0xE0 || scan == 58 || scan == 69 || scan == 70) return {};
+
+    if (usage >= kF1 && usage <= kF10) return function_key(usage, mods);
+    // F11 and F12 came with the enhanced keyboard; the keyboard service the game calls
+    // throws their keystrokes away.
+    if (usage > kF10 && usage < kInsert) return {};
+
+    const bool keypad_digit = usage >= kKeypad1 && usage <= kKeypadPeriod;
+    // Shift inverts Num Lock on the keypad, as on the PC.
+    if (keypad_digit && mods.num_lock == mods.shift) return cursor_key(usage, scan, mods);
+    if (usage >= kInsert && usage <= kUp) return cursor_key(usage, scan, mods);
+
+    switch (usage) {
+        case kEnter:
+        case kKeypadEnter:
+            if (mods.alt) return {};
+            return keystroke(key(scan, mods.ctrl ? 10 : 13));
+        case kBackspace:
+            if (mods.alt) return {};
+            return keystroke(key(scan, mods.ctrl ? 127 : 8));
+        case kTab:
+            if (mods.alt || mods.ctrl) return {};
+            return keystroke(key(scan, mods.shift ? 0 : 9));
+        case kEscape:
+            if (mods.alt) return {};
+            return keystroke(key(scan, 27));
+        default:
+            break;
+    }
+
+    if (mods.altgr) return {Press::AwaitText, 0, scan};
+    const bool keypad_operator = usage >= kKeypadSlash && usage <= kKeypadPlus;
+    if ((keypad_digit || keypad_operator) && (mods.ctrl || mods.alt)) return {};
+    if (mods.ctrl) return control_key(usage, scan, layout_char);
+    if (mods.alt) return alt_key(usage, scan);
+    return {Press::AwaitText, 0, scan};
+}
+
+std::optional<std::uint16_t> typed(std::uint8_t scan, char32_t code_point) {
+    const std::uint8_t chr = cp437::from_unicode(code_point);
+    if (chr == 0 && scan == 0) return std::nullopt;
+    return key(scan, chr);
+}
+
+void PendingText::pressed(int usage, std::uint8_t scan, std::int64_t now_ms) {
+    if (count_ == kCapacity) {
+        first_ = (first_ + 1) % kCapacity;
+        --count_;
+    }
+    entries_[std::size_t((first_ + count_) % kCapacity)] = {usage, scan, now_ms};
+    ++count_;
+}
+
+std::optional<PendingText::Entry> PendingText::take(std::int64_t now_ms) {
+    while (count_ > 0) {
+        const Entry entry = entries_[std::size_t(first_)];
+        first_ = (first_ + 1) % kCapacity;
+        --count_;
+        if (now_ms - entry.at_ms <= kForgetMs) return entry;
+    }
+    return std::nullopt;
+}
+
+void Typematic::press(int usage, std::int64_t now_ms) {
+    held_ = true;
+    has_word_ = false;
+    usage_ = usage;
+    pressed_ms_ = now_ms;
+    given_ = 0;
+}
+
+void Typematic::set_word(int usage, std::uint16_t word) {
+    if (!held_ || usage != usage_) return;
+    has_word_ = true;
+    word_ = word;
+}
+
+void Typematic::release(int usage) {
+    if (usage == usage_) held_ = false;
+}
+
+std::int64_t Typematic::due(std::int64_t n) const {
+    // Rounded up to the millisecond, so a repeat never comes early.
+    return pressed_ms_ + kDelayMs + (n * 10000 + kRepeatsPer10s - 1) / kRepeatsPer10s;
+}
+
+std::optional<std::int64_t> Typematic::deadline() const {
+    if (!held_ || !has_word_) return std::nullopt;
+    return due(given_);
+}
+
+int Typematic::take_due(std::int64_t now_ms) {
+    if (!held_ || !has_word_) return 0;
+    int count = 0;
+    while (due(given_) <= now_ms) {
+        ++given_;
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace desktop_keys

@@ -1,0 +1,104 @@
+// How the desktop window's keyboard becomes PC keystrokes: physical keys (USB HID usage IDs)
+// give the set-1 scan codes whatever the layout, typed text gives the character codes, and
+// a held key repeats as the PC keyboard's typematic did. Plain integers only, so the rules
+// can be checked without a window.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace desktop_keys {
+
+// The set-1 scan code of a physical key, 0 for keys the PC keyboard has not got.
+std::uint8_t scan_code(int usage);
+
+struct Modifiers {
+    bool shift = false;
+    bool ctrl = false;
+    bool alt = false;    // left Alt
+    bool altgr = false;  // right Alt: types the layout's third characters, so it is text
+    bool num_lock = false;
+};
+
+// What pressing a key puts into the keyboard buffer.
+struct Press {
+    enum Kind : std::uint8_t {
+        Nothing,    // modifiers, locks, combinations the old keyboard service drops
+        Keystroke,  // `word` at once: cursor and function keys, Enter, Ctrl+letter, ...
+        AwaitText,  // the character follows as typed text; it goes with scan code `scan`
+    };
+    Kind kind = Nothing;
+    std::uint16_t word = 0;
+    std::uint8_t scan = 0;
+    bool operator==(const Press&) const = default;
+};
+
+// `layout_char` is what the key types unshifted in the user's layout (0 if unknown); it picks
+// the letter of Ctrl+letter.
+Press press(int usage, char32_t layout_char, const Modifiers& mods);
+
+// The keystroke for a character typed by the key of scan code `scan`. A character code page
+// 437 lacks still brings its key's scan code, with character code 0; without a key it is
+// dropped.
+std::optional<std::uint16_t> typed(std::uint8_t scan, char32_t code_point);
+
+// Key presses still waiting for their typed text. Text usually follows its press at once,
+// but an input method may deliver it later, after further presses, so the presses queue up.
+// A press whose text never comes (a dead key) is forgotten after a while.
+class PendingText {
+  public:
+    static constexpr std::int64_t kForgetMs = 500;
+
+    struct Entry {
+        int usage = 0;
+        std::uint8_t scan = 0;
+        std::int64_t at_ms = 0;
+    };
+
+    void pressed(int usage, std::uint8_t scan, std::int64_t now_ms);
+    // The oldest press that text arriving now belongs to; none for text without a fresh
+    // press, such as the system's own key repeat.
+    std::optional<Entry> take(std::int64_t now_ms);
+    void clear() { count_ = 0; }
+
+  private:
+    static constexpr int kCapacity = 8;
+    std::array<Entry, kCapacity> entries_{};
+    int first_ = 0;
+    int count_ = 0;
+};
+
+// The typematic repeat: the key pressed last repeats while it is held, about 500 ms after
+// the press and then about 10.9 times a second. Pressing any other key, a modifier too,
+// ends the repeat of the one before.
+class Typematic {
+  public:
+    static constexpr std::int64_t kDelayMs = 500;
+    // Repeats per 10 seconds: 10.9 a second.
+    static constexpr std::int64_t kRepeatsPer10s = 109;
+
+    void press(int usage, std::int64_t now_ms);
+    // What the held key repeats, once its keystroke is known.
+    void set_word(int usage, std::uint16_t word);
+    void release(int usage);
+    void cancel() { held_ = false; }
+
+    // When the next repeat falls due, if one is coming.
+    std::optional<std::int64_t> deadline() const;
+    // The number of repeats that fell due up to `now_ms`; they count as given.
+    int take_due(std::int64_t now_ms);
+    std::uint16_t word() const { return word_; }
+
+  private:
+    std::int64_t due(std::int64_t n) const;
+
+    bool held_ = false;
+    bool has_word_ = false;
+    int usage_ = 0;
+    std::uint16_t word_ = 0;
+    std::int64_t pressed_ms_ = 0;
+    std::int64_t given_ = 0;
+};
+
+}  // namespace desktop_keys

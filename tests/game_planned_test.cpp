@@ -1,0 +1,326 @@
+// A long game through the real program: a simple player, run here on the game's own rules,
+// plans where every piece goes; the program then plays the same keys. The well it shows and
+// the cues it sounds must be those of the plan, up to level 1 and on to the end of the game.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/messages.h"
+#include "engine/moves.h"
+#include "engine/playfield.h"
+#include "engine/rows.h"
+#include "engine/spawn.h"
+#include "platform/generator.h"
+#include "platform/palette.h"
+#include "platform/png_image.h"
+#include "support/fixtures.h"
+
+namespace {
+
+struct State {
+    int area[31][9], oldarea[31][9], box[4][4], Vbox[4][4];
+    int cur[4], fresh[4], act[4];
+    int active, message, level;
+    std::int32_t punkte;
+};
+
+State save() {
+    State s;
+    std::memcpy(s.area, area, sizeof area);
+    std::memcpy(s.oldarea, oldarea, sizeof oldarea);
+    std::memcpy(s.box, box, sizeof box);
+    std::memcpy(s.Vbox, Vbox, sizeof Vbox);
+    const int c[4] = {curX, curY, curW, curH};
+    const int n[4] = {newX, newY, newW, newH};
+    const int a[4] = {actX, actY, actW, actH};
+    std::memcpy(s.cur, c, sizeof c);
+    std::memcpy(s.fresh, n, sizeof n);
+    std::memcpy(s.act, a, sizeof a);
+    s.active = active;
+    s.message = MESSAGE;
+    s.level = level;
+    s.punkte = punkte;
+    return s;
+}
+
+void restore(const State& s) {
+    std::memcpy(area, s.area, sizeof area);
+    std::memcpy(oldarea, s.oldarea, sizeof oldarea);
+    std::memcpy(box, s.box, sizeof box);
+    std::memcpy(Vbox, s.Vbox, sizeof Vbox);
+    curX = s.cur[0], curY = s.cur[1], curW = s.cur[2], curH = s.cur[3];
+    newX = s.fresh[0], newY = s.fresh[1], newW = s.fresh[2], newH = s.fresh[3];
+    actX = s.act[0], actY = s.act[1], actW = s.act[2], actH = s.act[3];
+    active = s.active;
+    MESSAGE = s.message;
+    level = s.level;
+    punkte = s.punkte;
+}
+
+int columnHeight(int c) {
+    for (int r = 29; r >= 0; --r) {
+        if (area[r][c]) return r + 1;
+    }
+    return 0;
+}
+
+// The usual weights of a one-piece look-ahead player.
+double judge(int rows) {
+    double heights = 0, holes = 0, bumps = 0;
+    for (int c = 0; c < 9; ++c) {
+        const int h = columnHeight(c);
+        heights += h;
+        for (int r = 0; r < h; ++r) holes += area[r][c] == 0;
+        if (c > 0) bumps += std::abs(h - columnHeight(c - 1));
+    }
+    return -0.51 * heights + 0.76 * rows - 0.36 * holes - 0.18 * bumps;
+}
+
+// Turns, then shifts; false when one of them is refused.
+bool steer(int turns, int shift) {
+    for (int i = 0; i < turns; ++i) {
+        if (!rotate()) return false;
+    }
+    for (int i = 0; i < (shift < 0 ? -shift : shift); ++i) {
+        if (!(shift < 0 ? moveLeft() : moveRight())) return false;
+    }
+    return true;
+}
+
+struct Plan {
+    std::string script;
+    std::vector<int> rowsPerLanding;  // landings that removed rows, in order
+    State atShot{};
+    int highest = 0;  // the highest stack while the player steered
+};
+
+constexpr const char* kWellShot = "game_planned_well.png";
+constexpr const char* kOverShot = "game_planned_over.png";
+
+Plan plan(std::uint32_t seed, int rowsWanted) {
+    fixtures::use_script("");
+    Plan p;
+    std::memset(area, 0, sizeof area);
+    std::memset(oldarea, 0, sizeof oldarea);
+    punkte = 0;
+    level = 0;
+    generator::srand(seed);  // as the set-up seeds and draws the first piece
+    genBox();
+    // Slowest fall, so the stray fall step between pieces stays rare.
+    p.script = "seed " + std::to_string(seed) + "\nkey space\nkey /\nkey /\n";
+    bool steering = true;
+    for (int piece = 0; piece < 400; ++piece) {
+        MESSAGE = MSG_NEWBOX;
+        dispatchMessage();
+        if (steering && punkte / 100 >= rowsWanted) {
+            steering = false;
+            p.atShot = save();
+            p.script += std::string("shot ") + kWellShot + "\n";
+        }
+        if (piece > 0) p.script += "wait 1\n";
+        const State spawned = save();
+        int turns = 0;
+        int shift = 0;
+        if (steering) {
+            double best = -1e18;
+            for (int t = 0; t < 4; ++t) {
+                for (int s = -8; s <= 8; ++s) {
+                    restore(spawned);
+                    if (!steer(t, s)) continue;
+                    fallDown();
+                    double value = -1e9;
+                    if (!gameOver()) {
+                        lineFull();
+                        value = judge((punkte - spawned.punkte) / 100);
+                    }
+                    if (value > best) {
+                        best = value;
+                        turns = t;
+                        shift = s;
+                    }
+                }
+            }
+            restore(spawned);
+            if (turns) p.script += "key up " + std::to_string(turns) + "\n";
+            if (shift < 0) p.script += "key left " + std::to_string(-shift) + "\n";
+            if (shift > 0) p.script += "key right " + std::to_string(shift) + "\n";
+            steer(turns, shift);
+        }
+        p.script += "key down\n";
+        fallDown();
+        if (gameOver()) {
+            p.script += std::string("shot ") + kOverShot + "\n";
+            return p;
+        }
+        const std::int32_t before = punkte;
+        dispatchMessage();  // the rows
+        if (punkte > before) p.rowsPerLanding.push_back((punkte - before) / 100);
+        if (steering) {
+            for (int c = 0; c < 9; ++c) p.highest = std::max(p.highest, columnHeight(c));
+        }
+    }
+    ADD_FAILURE() << "the game did not end";
+    return p;
+}
+
+struct Tone {
+    int hz;
+    int ms;
+};
+
+// The cues expected of the plan: one sounding stretch per landing that removed rows, a row cue
+// for each row and the level cue after every tenth; then the end. Tones of one frequency that
+// follow each other are one tone in the capture.
+std::vector<std::vector<Tone>> expectedCues(const Plan& p) {
+    std::vector<std::vector<Tone>> out;
+    int total = 0;
+    auto add = [](std::vector<Tone>& tones, int hz, int ms) {
+        if (!tones.empty() && tones.back().hz == hz) {
+            tones.back().ms += ms;
+        } else {
+            tones.push_back({hz, ms});
+        }
+    };
+    for (int rows : p.rowsPerLanding) {
+        std::vector<Tone> tones;
+        for (int i = 0; i < rows; ++i) {
+            add(tones, 150, 100);
+            if (++total % 10 == 0) {
+                add(tones, 400, 150);
+                add(tones, 500, 150);
+                add(tones, 450, 150);
+            }
+        }
+        out.push_back(tones);
+    }
+    out.push_back({{150, 150}, {75, 200}});
+    return out;
+}
+
+// The capture split at silence; within a stretch the tones by their half-period.
+std::vector<std::vector<Tone>> capturedCues(const std::filesystem::path& wav) {
+    std::ifstream in(wav, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::vector<Tone>> out;
+    if (bytes.size() < 44) return out;
+    const int kinds[] = {75, 150, 400, 450, 500};
+    std::vector<Tone> tones;
+    int pending = 0;  // a run at a tone's edge, of no clear frequency
+    int sign = 0;
+    int length = 0;
+    auto endRun = [&] {
+        if (sign == 0) {
+            if (length > 0 && !tones.empty()) {
+                for (Tone& t : tones) t.ms = (t.ms * 1000 + 22050) / 44100;
+                out.push_back(tones);
+            }
+            tones.clear();
+            pending = 0;
+            return;
+        }
+        int hz = 0;
+        for (int k : kinds) {
+            const double half = 44100.0 / (2.0 * k);
+            if (length >= half - 2 && length <= half + 2) hz = k;
+        }
+        if (hz == 0) {
+            if (tones.empty()) {
+                pending += length;
+            } else {
+                tones.back().ms += length;
+            }
+        } else if (!tones.empty() && tones.back().hz == hz) {
+            tones.back().ms += length;
+        } else {
+            tones.push_back({hz, length + pending});
+            pending = 0;
+        }
+    };
+    for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
+        const int s = std::int16_t(std::uint8_t(bytes[i]) | (std::uint8_t(bytes[i + 1]) << 8));
+        const int now = s > 0 ? 1 : s < 0 ? -1 : 0;
+        if (now != sign && length > 0) {
+            endRun();
+            length = 0;
+        }
+        sign = now;
+        ++length;
+    }
+    endRun();
+    sign = 0;
+    length = 1;
+    endRun();
+    return out;
+}
+
+int colourAt(const RgbImage& image, int x, int y) {
+    for (int i = 0; i < 16; ++i) {
+        if (kPaletteRgb[std::size_t(i)] == image.at(x, y)) return i;
+    }
+    return -1;
+}
+
+TEST(PlannedGame, ClearsRowsReachesLevelOneAndEnds) {
+    const Plan p = plan(2024, 12);
+    ASSERT_FALSE(HasFailure());
+    // A low stack keeps the plan apart from the stray fall step.
+    ASSERT_LE(p.highest, 20);
+    int rows = 0;
+    for (int r : p.rowsPerLanding) rows += r;
+    ASSERT_GE(rows, 12);
+
+    const auto dir = fixtures::temp_dir("game-planned");
+    const auto run = fixtures::run_bloxen(dir, p.script, "--wav out.wav");
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_NE(run.err.find("script ended"), std::string::npos);
+
+    std::string error;
+    const std::optional<RgbImage> well = read_png((dir / kWellShot).string(), &error);
+    ASSERT_TRUE(well) << error;
+    // The stack as planned; at the top the new piece, maybe one fall step further down.
+    int entering = 0;
+    for (int row = 0; row <= 29; ++row) {
+        for (int col = 0; col < 9; ++col) {
+            const int seen = colourAt(*well, 63 + 15 * col, 456 - 15 * row);
+            if (row >= 26) {
+                if (seen != 0) {
+                    ++entering;
+                    EXPECT_EQ(seen, p.atShot.box[0][0] | p.atShot.box[0][1]) << row << "," << col;
+                }
+                continue;
+            }
+            EXPECT_EQ(seen, p.atShot.area[row][col]) << "row " << row << " col " << col;
+        }
+    }
+    EXPECT_EQ(entering, 4);
+    for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(colourAt(*well, 311 + 19 * i, 311 + 19 * j), p.atShot.Vbox[j][i]) << j << i;
+        }
+    }
+
+    const std::optional<RgbImage> over = read_png((dir / kOverShot).string(), &error);
+    ASSERT_TRUE(over) << error;
+    EXPECT_EQ(colourAt(*over, 0, 0), BLUE);
+    EXPECT_EQ(colourAt(*over, 63, 456), BLUE);  // the well is gone
+    EXPECT_EQ(colourAt(*over, 55, 13), BLUE);
+
+    const auto seen = capturedCues(dir / "out.wav");
+    const auto expected = expectedCues(p);
+    ASSERT_EQ(seen.size(), expected.size());
+    for (std::size_t g = 0; g < seen.size(); ++g) {
+        ASSERT_EQ(seen[g].size(), expected[g].size()) << "stretch " << g;
+        for (std::size_t t = 0; t < seen[g].size(); ++t) {
+            EXPECT_EQ(seen[g][t].hz, expected[g][t].hz) << "stretch " << g << " tone " << t;
+            EXPECT_NEAR(seen[g][t].ms, expected[g][t].ms, 8) << "stretch " << g << " tone " << t;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+// Whole games through the real program: the menu starts a game, keys move and drop the pieces,
+// the screenshots show the well, and the speaker capture holds the cues.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/palette.h"
+#include "platform/png_image.h"
+#include "support/fixtures.h"
+
+namespace {
+
+// A shot read once, its pixels as colour indices (colour 0 shown black), -1 off the palette.
+class Shot {
+  public:
+    explicit Shot(const std::filesystem::path& png) : name_(png.filename().string()) {
+        std::string error;
+        image_ = read_png(png.string(), &error);
+        EXPECT_TRUE(image_) << error;
+    }
+    int at(int x, int y) const {
+        if (!image_) return -1;
+        for (int i = 0; i < 16; ++i) {
+            if (kPaletteRgb[std::size_t(i)] == image_->at(x, y)) return i;
+        }
+        return -1;
+    }
+    const std::string& name() const { return name_; }
+
+  private:
+    std::string name_;
+    std::optional<RgbImage> image_;
+};
+
+// Checks every cell of the well in a shot: the rows from `top` downwards as pictured ('.' empty,
+// else the colour digit), every other row empty.
+void expectWell(const std::filesystem::path& png, int top, const std::vector<std::string>& rows) {
+    const Shot shot(png);
+    for (int row = 0; row <= 29; ++row) {
+        const int i = top - row;
+        for (int col = 0; col < 9; ++col) {
+            const char ch =
+                i < 0 || i >= int(rows.size()) ? '.' : rows[std::size_t(i)][std::size_t(col)];
+            const int want = ch == '.' ? 0 : ch - '0';
+            EXPECT_EQ(shot.at(63 + 15 * col, 456 - 15 * row), want)
+                << shot.name() << " row " << row << " col " << col;
+        }
+    }
+}
+
+// The preview's 4 x 4 cells, its top row first.
+void expectPreview(const std::filesystem::path& png, const std::vector<std::string>& rows) {
+    const Shot shot(png);
+    for (int j = 0; j < 4; ++j) {
+        for (int i = 0; i < 4; ++i) {
+            const char ch = rows[std::size_t(j)][std::size_t(i)];
+            EXPECT_EQ(shot.at(311 + 19 * i, 311 + 19 * j), ch == '.' ? 0 : ch - '0')
+                << shot.name() << " preview " << j << "," << i;
+        }
+    }
+}
+
+struct Tone {
+    int hz;
+    int ms;
+};
+
+// The sounding stretches of a capture, split at silence; within one, the tones by their
+// half-period. Tones of one frequency that follow each other merge into one.
+std::vector<std::vector<Tone>> tonesOf(const std::filesystem::path& wav) {
+    std::ifstream in(wav, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::vector<Tone>> out;
+    if (bytes.size() < 44) return out;
+    EXPECT_EQ(std::string(bytes.data(), 4), "RIFF");
+    EXPECT_EQ(std::string(bytes.data() + 36, 4), "data");
+    std::vector<int> samples;
+    for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
+        samples.push_back(std::int16_t(std::uint8_t(bytes[i]) | (std::uint8_t(bytes[i + 1]) << 8)));
+    }
+    const int kinds[] = {75, 150, 400, 450, 500};
+    struct Run {
+        int sign, length;
+    };
+    std::vector<Run> runs;
+    for (int s : samples) {
+        const int sign = s > 0 ? 1 : s < 0 ? -1 : 0;
+        if (!runs.empty() && runs.back().sign == sign) {
+            ++runs.back().length;
+        } else {
+            runs.push_back({sign, 1});
+        }
+    }
+    std::vector<std::pair<int, int>> current;  // frequency (0 unknown), samples
+    auto flush = [&] {
+        if (current.empty()) return;
+        std::vector<Tone> tones;
+        int pending = 0;  // samples of boundary runs not yet given to a tone
+        for (auto [hz, n] : current) {
+            if (hz == 0) {
+                if (tones.empty()) {
+                    pending += n;
+                } else {
+                    tones.back().ms += n;
+                }
+                continue;
+            }
+            if (!tones.empty() && tones.back().hz == hz) {
+                tones.back().ms += n;
+            } else {
+                tones.push_back({hz, n + pending});
+                pending = 0;
+            }
+        }
+        for (Tone& t : tones) t.ms = (t.ms * 1000 + 22050) / 44100;
+        out.push_back(tones);
+        current.clear();
+    };
+    for (const Run& r : runs) {
+        if (r.sign == 0) {
+            flush();
+            continue;
+        }
+        int hz = 0;
+        for (int k : kinds) {
+            const double half = 44100.0 / (2.0 * k);
+            if (r.length >= half - 2 && r.length <= half + 2) hz = k;
+        }
+        current.push_back({hz, r.length});
+    }
+    flush();
+    return out;
+}
+
+// Equal within the few milliseconds that a half-period at a tone's edge can shift.
+void expectTones(const std::vector<std::vector<Tone>>& seen,
+                 const std::vector<std::vector<Tone>>& expected) {
+    ASSERT_EQ(seen.size(), expected.size());
+    for (std::size_t g = 0; g < seen.size(); ++g) {
+        ASSERT_EQ(seen[g].size(), expected[g].size()) << "stretch " << g;
+        for (std::size_t t = 0; t < seen[g].size(); ++t) {
+            EXPECT_EQ(seen[g][t].hz, expected[g][t].hz) << "stretch " << g << " tone " << t;
+            EXPECT_NEAR(seen[g][t].ms, expected[g][t].ms, 8) << "stretch " << g << " tone " << t;
+        }
+    }
+}
+
+const std::vector<Tone> kGameOverCue = {{150, 150}, {75, 200}};
+
+TEST(Play, PiecesMoveTurnFallLandAndClearARow) {
+    // Seed 3 brings: bar (7), square (4), bar (7), shape 1 (4), shape 4 (4), square (6).
+    const auto dir = fixtures::temp_dir("game-play-hand");
+    const auto run = fixtures::run_bloxen(dir,
+                                          "seed 3\n"
+                                          "key space\n"
+                                          "shot start.png\n"
+                                          "key up\n"
+                                          "key left 5\n"
+                                          "key down\n"  // bar upright in column 0
+                                          "key left 4\n"
+                                          "key down\n"  // square in columns 1 and 2
+                                          "key left 2\n"
+                                          "key down\n"  // bar flat in columns 3 to 6
+                                          "key up 3\n"
+                                          "key right 2\n"
+                                          "wait 25\n"  // two fall steps
+                                          "shot fall.png\n"
+                                          "key down\n"  // completes row 0
+                                          "shot row.png\n",
+                                          "--wav out.wav");
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_NE(run.err.find("script ended"), std::string::npos);
+
+    expectWell(dir / "start.png", 29, {".....7777"});
+    expectPreview(dir / "start.png", {"44..", "44..", "....", "...."});
+
+    expectWell(dir / "fall.png", 27,
+               {"........4", "........4", ".......44", ".........", ".........", ".........",
+                ".........", ".........", ".........", ".........", ".........", ".........",
+                ".........", ".........", ".........", ".........", ".........", ".........",
+                ".........", ".........", ".........", ".........", ".........", ".........",
+                "7........", "7........", "744......", "7447777.."});
+    expectPreview(dir / "fall.png", {"44..", ".44.", "....", "...."});
+
+    std::vector<std::string> after(30, ".........");
+    after[0] = "......44.";  // shape 4 has come in: rows 29 and 28
+    after[1] = ".....44..";
+    after[27] = "7........";
+    after[28] = "7.......4";
+    after[29] = "744.....4";
+    expectWell(dir / "row.png", 29, after);
+    expectPreview(dir / "row.png", {"66..", "66..", "....", "...."});
+
+    expectTones(tonesOf(dir / "out.wav"), {{{150, 100}}});
+}
+
+TEST(Play, EscapeEndsTheProgramAtOnce) {
+    const auto dir = fixtures::temp_dir("game-play-escape");
+    const auto run = fixtures::run_bloxen(dir, "seed 1\nkey space\nkey left\nkey esc\nkey space\n");
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("script ended"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir / "DATA.BLS"));  // the game is not ranked
+}
+
+}  // namespace

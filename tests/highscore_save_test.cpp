@@ -1,0 +1,195 @@
+// Writing DATA.BLS: its exact bytes, the round trip, and saves that fail or are cut short.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "highscore/replace_file.h"
+#include "highscore/table.h"
+#include "support/fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+const std::string kEmptyLine = "\x3a\x30\x3b\x0d\x0d\x0a";
+const std::string kOldFile = "OLD:1;\r\r\n";
+
+std::string read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void set_entry(int i, const char* name, std::int32_t points) {
+    std::memset(scores[i].name, 0, sizeof scores[i].name);
+    std::strcpy(scores[i].name, name);
+    scores[i].points = points;
+}
+
+void clear_table() {
+    for (int i = 0; i < 10; ++i) set_entry(i, "", 0);
+}
+
+class SaveTable : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        old_cwd_ = fs::current_path();
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fixtures::temp_dir(std::string("save-") + info->name());
+        fs::current_path(dir_);
+        clear_table();
+    }
+    void TearDown() override {
+        replace_file::set_before_rename_hook(nullptr);
+        fs::current_path(old_cwd_);
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add);
+    }
+
+    // The old file must survive a save that fails, and no temporary file may stay behind.
+    static void save_fails_leaving_old_file() {
+        std::ofstream("DATA.BLS", std::ios::binary) << kOldFile;
+        set_entry(0, "NEW", 500);
+        savehighscores();
+        EXPECT_EQ(read_bytes("DATA.BLS"), kOldFile);
+    }
+
+    fs::path dir_;
+
+  private:
+    fs::path old_cwd_;
+};
+
+TEST_F(SaveTable, AnEmptyTableIsSixtyBytes) {
+    savehighscores();
+    std::string expected;
+    for (int i = 0; i < 10; ++i) expected += kEmptyLine;
+    EXPECT_EQ(read_bytes("DATA.BLS"), expected);
+    EXPECT_EQ(expected.size(), 60u);
+}
+
+TEST_F(SaveTable, EachEntryIsNameColonPointsSemicolonCrCrLf) {
+    set_entry(0, "ABC", 500);
+    set_entry(1, "ABCDEFGHIJ", INT32_MAX);
+    set_entry(2, "X;Y Z", -5);
+    set_entry(3, "", 700);
+    set_entry(4, "\x84\xe1\xff", 100);
+    set_entry(9, "LAST", INT32_MIN);
+    savehighscores();
+    std::string expected = "\x41\x42\x43\x3a\x35\x30\x30\x3b\x0d\x0d\x0a"s +
+                           "ABCDEFGHIJ:2147483647;\r\r\n" + "X;Y Z:-5;\r\r\n" + ":700;\r\r\n" +
+                           "\x84\xe1\xff:100;\r\r\n";
+    for (int i = 5; i < 9; ++i) expected += kEmptyLine;
+    expected += "LAST:-2147483648;\r\r\n";
+    EXPECT_EQ(read_bytes("DATA.BLS"), expected);
+}
+
+TEST_F(SaveTable, ASavedTableLoadsUnchanged) {
+    const char* names[10] = {"ABCDEFGHIL",           "NONAME", "",           "a b;c", "\x1b\t\x7f",
+                             "\x80\x84\x8e\xe1\xff", "9",      ";;;;;;;;;;", " ",     "-"};
+    const std::int32_t points[10] = {INT32_MAX, 2000, 1000, 900, 900, 100, 0, -1, -100, INT32_MIN};
+    for (int i = 0; i < 10; ++i) set_entry(i, names[i], points[i]);
+    savehighscores();
+    const std::string first = read_bytes("DATA.BLS");
+    clear_table();
+    loadhighscores();
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_STREQ(scores[i].name, names[i]) << "entry " << i;
+        EXPECT_EQ(scores[i].points, points[i]) << "entry " << i;
+    }
+    savehighscores();
+    EXPECT_EQ(read_bytes("DATA.BLS"), first);
+}
+
+TEST_F(SaveTable, ASavedFileReplacesAnyOldOneWhole) {
+    std::ofstream("DATA.BLS", std::ios::binary) << std::string(5000, 'x');
+    // Left over by a run stopped mid-save: overwritten, then gone.
+    std::ofstream("DATA.BLS.tmp", std::ios::binary) << std::string(5000, 'y');
+    set_entry(0, "A", 1);
+    savehighscores();
+    std::string expected = "A:1;\r\r\n";
+    for (int i = 1; i < 10; ++i) expected += kEmptyLine;
+    EXPECT_EQ(read_bytes("DATA.BLS"), expected);
+    EXPECT_FALSE(fs::exists("DATA.BLS.tmp"));
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
+}
+
+TEST_F(SaveTable, TheFileKeepsItsPermissions) {
+    std::ofstream("DATA.BLS", std::ios::binary) << kOldFile;
+    fs::permissions("DATA.BLS",
+                    fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    savehighscores();
+    EXPECT_EQ(read_bytes("DATA.BLS").size(), 60u);
+    EXPECT_EQ(fs::status("DATA.BLS").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+TEST_F(SaveTable, NoRoomForTheTemporaryFileLeavesTheOldFile) {
+    fs::create_directory("DATA.BLS.tmp");  // the temporary file cannot be created
+    save_fails_leaving_old_file();
+    EXPECT_TRUE(fs::is_directory("DATA.BLS.tmp"));
+}
+
+TEST_F(SaveTable, AWriteErrorLeavesTheOldFileAndRemovesTheTemporaryOne) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    // Every write to /dev/full fails as on a full disk.
+    fs::create_symlink("/dev/full", "DATA.BLS.tmp");
+    save_fails_leaving_old_file();
+    EXPECT_FALSE(fs::is_symlink("DATA.BLS.tmp"));
+    EXPECT_TRUE(fs::exists("/dev/full"));
+}
+
+TEST_F(SaveTable, AFailedRenameRemovesTheTemporaryFile) {
+    fs::create_directory("DATA.BLS");  // a file cannot be renamed over a directory
+    set_entry(0, "NEW", 500);
+    savehighscores();
+    EXPECT_TRUE(fs::is_directory("DATA.BLS"));
+    EXPECT_FALSE(fs::exists("DATA.BLS.tmp"));
+}
+
+TEST_F(SaveTable, AReadOnlyFileOrDirectoryIsNotWritten) {
+    std::ofstream("DATA.BLS", std::ios::binary) << kOldFile;
+    fs::permissions("DATA.BLS", fs::perms::owner_read);
+    if (::access("DATA.BLS", W_OK) == 0)
+        GTEST_SKIP() << "running as root: modes do not stop writes";
+    save_fails_leaving_old_file();
+
+    fs::permissions("DATA.BLS", fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    save_fails_leaving_old_file();
+    EXPECT_FALSE(fs::exists("DATA.BLS.tmp"));
+}
+
+TEST_F(SaveTable, AProgramKilledBeforeTheRenameLeavesTheOldFile) {
+    std::ofstream("DATA.BLS", std::ios::binary) << kOldFile;
+    set_entry(0, "NEW", 500);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        replace_file::set_before_rename_hook([] { std::raise(SIGKILL); });
+        savehighscores();
+        ::_exit(1);  // the hook was never reached
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    EXPECT_EQ(read_bytes("DATA.BLS"), kOldFile);
+    // The new table was whole in the temporary file; the next save goes through.
+    const std::string written = read_bytes("DATA.BLS.tmp");
+    EXPECT_EQ(written.substr(0, 11), "NEW:500;\r\r\n");
+    savehighscores();
+    EXPECT_EQ(read_bytes("DATA.BLS"), written);
+    EXPECT_FALSE(fs::exists("DATA.BLS.tmp"));
+}
+
+}  // namespace
