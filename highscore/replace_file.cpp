@@ -44,12 +44,14 @@ bool replace(const char* path, const char* temp_path, const char* bytes, std::si
     const bool had_old = ::stat(path, &old) == 0;
     if (had_old && ::access(path, W_OK) != 0) return false;
 
-    // A temporary file left by a run that was stopped mid-write is simply overwritten.
-    const int fd = ::open(temp_path, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    // A temporary file left by a run that was stopped mid-write is removed first; the new one
+    // is created afresh and never through a link planted under its name.
+    ::unlink(temp_path);
+    const int fd = ::open(temp_path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
     if (fd < 0) return false;
     bool ok = write_all(fd, bytes, size) && ::fsync(fd) == 0;
     // Best effort: a file system without permissions still gets the table.
-    if (ok && had_old) ::fchmod(fd, old.st_mode & 07777);
+    if (ok && had_old) ::fchmod(fd, old.st_mode & 0777);
     ok = ::close(fd) == 0 && ok;
     if (ok && before_rename) before_rename();
     if (!ok || std::rename(temp_path, path) != 0) {

@@ -4,8 +4,12 @@
 
 namespace font {
 
-const std::uint8_t* glyph_8x8(std::uint8_t code) { return tables::bitmap_8x8[code]; }
+const std::uint8_t* glyph_8x8(std::uint8_t code) {
+    return tables::bitmap_8x8[code];
+}
 
-const std::uint8_t* glyph_8x16(std::uint8_t code) { return tables::bitmap_8x16[code]; }
+const std::uint8_t* glyph_8x16(std::uint8_t code) {
+    return tables::bitmap_8x16[code];
+}
 
 }  // namespace font

@@ -16,7 +16,7 @@ using tables::StrokePoint;
 // the glyphs' proportions and size 1 stays legible where size 3 must fit narrow places.
 constexpr int kTriplexStep = 124;
 constexpr int kGothicStep = 260;
-constexpr int kScriptStep = 193;
+constexpr int kScriptStep = 170;
 constexpr int kStepOffset = 2;
 
 struct Scale {
@@ -25,9 +25,13 @@ struct Scale {
     long den;
 };
 
-long round_div(long a, long b) { return a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b); }
+long round_div(long a, long b) {
+    return a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b);
+}
 
-int clamp_size(int size) { return size < 1 ? 1 : size > 10 ? 10 : size; }
+int clamp_size(int size) {
+    return size < 1 ? 1 : size > 10 ? 10 : size;
+}
 
 bool scale_of(int font_id, int size, Scale& out) {
     const StrokeFont* font;
@@ -52,7 +56,9 @@ bool scale_of(int font_id, int size, Scale& out) {
     return true;
 }
 
-int px(const Scale& s, int half_units) { return int(round_div(half_units * s.num, s.den)); }
+int px(const Scale& s, int half_units) {
+    return int(round_div(half_units * s.num, s.den));
+}
 
 void glyph_strokes(const Scale& s, const StrokeGlyph& g, int pen, int top, StrokeSink& sink) {
     const StrokePoint* p = s.font->points + g.first;
@@ -79,7 +85,9 @@ void glyph_strokes(const Scale& s, const StrokeGlyph& g, int pen, int top, Strok
 
 }  // namespace
 
-bool is_stroke_font(int font) { return font == 1 || font == 4 || font == 7; }
+bool is_stroke_font(int font) {
+    return font == 1 || font == 4 || font == 7;
+}
 
 void stroke_text(int font_id, int size, int x, int y, const char* text, StrokeSink& sink) {
     Scale s;

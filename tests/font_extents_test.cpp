@@ -73,11 +73,17 @@ Ink stroked(const Text& t) {
     return sink.ink;
 }
 
+// The strokes' extent, after checking that the screen shows just that (clipped to it).
 Ink measured(const Text& t) {
-    const Ink ink = drawn(t);
-    EXPECT_EQ(ink, stroked(t)) << t << ": the screen and the strokes disagree";
-    EXPECT_TRUE(ink.any) << t << " draws nothing";
-    return ink;
+    const Ink strokes = stroked(t);
+    Ink on_screen = strokes;
+    on_screen.left = std::max(on_screen.left, 0);
+    on_screen.top = std::max(on_screen.top, 0);
+    on_screen.right = std::min(on_screen.right, kScreenWidth - 1);
+    on_screen.bottom = std::min(on_screen.bottom, kScreenHeight - 1);
+    EXPECT_EQ(drawn(t), on_screen) << t << ": the screen and the strokes disagree";
+    EXPECT_TRUE(strokes.any) << t << " draws nothing";
+    return strokes;
 }
 
 // Text styles of the screens.
@@ -113,7 +119,7 @@ TEST(FontExtents, EveryTextKeepsInsideItsPlace) {
         {"menu heading", {kHeading, 3, 100, 100, "Menu"}, 96, 100, 164, 117},
         {"table heading Name", {kHeading, 3, 100, 95, "Name"}, 96, 95, 164, 112},
         {"table heading Score", {kHeading, 3, 470, 95, "Score"}, 461, 95, 529, 112},
-        {"credits heading", {kHeading, 3, 100, 90, "Name"}, 96, 90, 164, 107},
+        {"credits frame heading", {kHeading, 3, 100, 90, "Name"}, 96, 90, 164, 107},
         {"name entry label", {kHeading, 3, 240, 150, "Name"}, 236, 150, 304, 167},
         // Titles on the screen and clear of the heading under them.
         {"menu title", {kTitle, 6, 180, 20, "BLOXEN X"}, 0, 20, 639, 98},
@@ -137,7 +143,7 @@ TEST(FontExtents, EveryTextKeepsInsideItsPlace) {
         {"typed name", {kScript, 2, 250, 200, kLowName}, 222, 200, 388, 230},
         {"typed capitals", {kScript, 2, 250, 200, "\x8e\x99\x9a\x90\xa5"}, 222, 200, 388, 230},
         // Credits inside their frame (inner edges x 20 and 610, y 450), in two columns.
-        {"credits heading", {kHeading, 1, 60, 250, "Doku & Pr\x84sentation"}, 21, 250, 329, 449},
+        {"role heading", {kHeading, 1, 60, 250, "Doku & Pr\x84sentation"}, 21, 250, 329, 449},
         {"credits name", {kScript, 1, 80, 380, kLowLine}, 21, 380, 329, 449},
         {"developer", {kScript, 1, 350, 370, kLowLine}, 330, 370, 609, 449},
     };

@@ -200,6 +200,22 @@ TEST(Play, PiecesMoveTurnFallLandAndClearARow) {
     expectTones(tonesOf(dir / "out.wav"), {{{150, 100}}});
 }
 
+TEST(Play, Keys4To7AreIgnoredInAGame) {
+    // Taken as messages they would land, step or bring a piece in while the bar still stands
+    // where new pieces enter, and the game would hang.
+    const auto dir = fixtures::temp_dir("game-play-keys4to7");
+    const auto run = fixtures::run_bloxen(dir,
+                                          "seed 3\nkey space\nkey 4\nkey 5\nkey 6\nkey 7\n"
+                                          "shot keys.png\nkey down\nshot drop.png\n");
+    EXPECT_EQ(run.status, 3) << run.err;
+    expectWell(dir / "keys.png", 29, {".....7777"});
+    expectPreview(dir / "keys.png", {"44..", "44..", "....", "...."});
+    std::vector<std::string> dropped(30, ".........");
+    dropped[0] = dropped[1] = ".....44..";  // the square has come in
+    dropped[29] = ".....7777";
+    expectWell(dir / "drop.png", 29, dropped);
+}
+
 TEST(Play, EscapeEndsTheProgramAtOnce) {
     const auto dir = fixtures::temp_dir("game-play-escape");
     const auto run = fixtures::run_bloxen(dir, "seed 1\nkey space\nkey left\nkey esc\nkey space\n");

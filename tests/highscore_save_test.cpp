@@ -1,6 +1,7 @@
 // Writing DATA.BLS: its exact bytes, the round trip, and saves that fail or are cut short.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -141,12 +142,33 @@ TEST_F(SaveTable, NoRoomForTheTemporaryFileLeavesTheOldFile) {
 }
 
 TEST_F(SaveTable, AWriteErrorLeavesTheOldFileAndRemovesTheTemporaryOne) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-    // Every write to /dev/full fails as on a full disk.
-    fs::create_symlink("/dev/full", "DATA.BLS.tmp");
-    save_fails_leaving_old_file();
-    EXPECT_FALSE(fs::is_symlink("DATA.BLS.tmp"));
-    EXPECT_TRUE(fs::exists("/dev/full"));
+    std::ofstream("DATA.BLS", std::ios::binary) << kOldFile;
+    set_entry(0, "NEW", 500);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // A file size limit makes the write fail part-way, as a full disk would.
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{20, 20};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        savehighscores();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(read_bytes("DATA.BLS"), kOldFile);
+    EXPECT_FALSE(fs::exists("DATA.BLS.tmp"));
+}
+
+TEST_F(SaveTable, ALinkPlantedAtTheTemporaryNameIsNotWrittenThrough) {
+    std::ofstream("victim", std::ios::binary) << "keep me";
+    fs::create_symlink("victim", "DATA.BLS.tmp");
+    set_entry(0, "NEW", 500);
+    savehighscores();
+    EXPECT_EQ(read_bytes("victim"), "keep me");
+    EXPECT_EQ(read_bytes("DATA.BLS").substr(0, 11), "NEW:500;\r\r\n");
+    EXPECT_FALSE(fs::is_symlink("DATA.BLS"));
 }
 
 TEST_F(SaveTable, AFailedRenameRemovesTheTemporaryFile) {

@@ -26,8 +26,12 @@ const ScreenCase kScreenCases[] = {
     // game
     {"game_start", 3},
     {"game_moves", 3},
+    {"game_rows", 3},
     {"game_over", 3},
     // high scores, menu picture, credits
+    {"hs_empty", 3},
+    {"menu_markers", 3},
+    {"credits_screen", 3},
 };
 
 void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }

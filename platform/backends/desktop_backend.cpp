@@ -7,9 +7,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <cstdio>
 #include <ctime>
 #include <optional>
+#include <string>
 #include <vector>
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -20,7 +20,6 @@
 #include "platform/backends/backends.h"
 #include "platform/backends/desktop_keys.h"
 #include "platform/bios_clock.h"
-#include "platform/cp437.h"
 #include "platform/frame.h"
 #include "platform/keyboard.h"
 #include "platform/palette.h"
@@ -29,14 +28,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::int64_t steady_ms() {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch())
-        .count();
-}
-
 std::int64_t steady_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
         .count();
+}
+
+std::int64_t steady_ms() {
+    return steady_ns() / 1000000;
 }
 
 // Local wall-clock time of day, as the BIOS clock counted it.
@@ -75,9 +73,13 @@ class QuietStderr {
 #endif
 };
 
-// The largest whole multiple of 640x480 that fits, at least 1.
-int fitting_scale(int width, int height) {
-    return std::max(1, std::min(width / kScreenWidth, height / kScreenHeight));
+// The window's first size: the largest whole multiple of 640x480 that fits the desktop, or
+// on a desktop smaller than that, the largest 4:3 size that fits.
+SDL_Point window_size(int width, int height) {
+    const int scale = std::min(width / kScreenWidth, height / kScreenHeight);
+    if (scale >= 1) return {kScreenWidth * scale, kScreenHeight * scale};
+    const int w = std::max(kScreenWidth / 2, std::min(width, height * 4 / 3));
+    return {w, w * 3 / 4};
 }
 
 // Where the picture goes in an output of that size: a whole multiple keeps the pixels crisp;
@@ -239,20 +241,19 @@ class DesktopBackend final : public Backend {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         started_ = true;
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail(error);
+        if (!start_video(error)) return false;
         SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
         if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-        const int scale = fitting_scale(usable.w, usable.h);
+        const SDL_Point size = window_size(usable.w, usable.h);
         window_ = SDL_CreateWindow("BLOXEN X", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   kScreenWidth * scale, kScreenHeight * scale,
-                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
+                                   size.x, size.y, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
         if (!window_) return fail(error);
         SDL_SetWindowMinimumSize(window_, kScreenWidth / 2, kScreenHeight / 2);
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
         if (!renderer_ || !make_texture()) return fail(error);
         SDL_ShowWindow(window_);
-        fit_with_borders(usable, scale);
+        fit_with_borders(usable, size);
         render();
         SDL_StartTextInput();
         speaker_.open();
@@ -282,13 +283,13 @@ class DesktopBackend final : public Backend {
             const std::int64_t tick =
                 bios_clock::first_ms_of_tick(bios_clock::ticks_elapsed(now) + 1);
             pump(sooner(int(tick - now)));
-            give_repeats();
+            keys_.repeat(steady_ms());
             return;
         }
         while (!keyboard::waiting()) {
             present(screen_frame);
             pump(sooner(-1));
-            give_repeats();
+            keys_.repeat(steady_ms());
         }
     }
 
@@ -297,7 +298,7 @@ class DesktopBackend final : public Backend {
         const std::int64_t end = steady_ms() + ms;
         for (std::int64_t now = steady_ms(); now < end; now = steady_ms()) {
             pump(sooner(int(end - now)));
-            give_repeats();
+            keys_.repeat(steady_ms());
             present(screen_frame);
         }
         if (ms == 0) pump(0);
@@ -325,6 +326,25 @@ class DesktopBackend final : public Backend {
     }
 
   private:
+    // Without a display SDL falls back to drivers that show nothing; they count only when
+    // asked for by name (SDL_VIDEODRIVER), as tests and benchmarks do.
+    bool start_video(std::string* error) {
+        int status = 0;
+        {
+            const QuietStderr quiet;  // the display libraries' own complaints
+            status = SDL_InitSubSystem(SDL_INIT_VIDEO);
+        }
+        if (status != 0) return fail(error);
+        const std::string driver = SDL_GetCurrentVideoDriver();
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
+            !(asked && SDL_strcasecmp(asked, driver.c_str()) == 0)) {
+            SDL_SetError("no display (neither DISPLAY nor WAYLAND_DISPLAY leads to one)");
+            return fail(error);
+        }
+        return true;
+    }
+
     bool fail(std::string* error) {
         *error = std::string("cannot open a window: ") + SDL_GetError();
         shutdown();
@@ -339,14 +359,14 @@ class DesktopBackend final : public Backend {
     }
 
     // The window frame is known only once the window is on the screen; if frame and picture
-    // together do not fit, take the next smaller scale.
-    void fit_with_borders(const SDL_Rect& usable, int scale) {
+    // together do not fit, take the next smaller size.
+    void fit_with_borders(const SDL_Rect& usable, SDL_Point size) {
         int top = 0, left = 0, bottom = 0, right = 0;
         SDL_PumpEvents();
         if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return;
-        const int fits = fitting_scale(usable.w - left - right, usable.h - top - bottom);
-        if (fits >= scale) return;
-        SDL_SetWindowSize(window_, kScreenWidth * fits, kScreenHeight * fits);
+        const SDL_Point fits = window_size(usable.w - left - right, usable.h - top - bottom);
+        if (fits.x >= size.x) return;
+        SDL_SetWindowSize(window_, fits.x, fits.y);
         SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
 
@@ -367,8 +387,6 @@ class DesktopBackend final : public Backend {
     }
 
     void render() {
-        static int renders = 0; static std::int64_t t0 = steady_ms();
-        ++renders; if (steady_ms() - t0 > 1000) { std::fprintf(stderr, "renders %d wakeups %d\n", renders, wakeups); renders = 0; wakeups = 0; t0 = steady_ms(); }
         int width = 0, height = 0;
         SDL_GetRendererOutputSize(renderer_, &width, &height);
         const SDL_Rect place = letterbox(width, height);
@@ -380,16 +398,14 @@ class DesktopBackend final : public Backend {
 
     // A wait of `ms` (-1: no limit), cut short by the next typematic repeat.
     int sooner(int ms) const {
-        const std::optional<std::int64_t> repeat = typematic_.deadline();
+        const std::optional<std::int64_t> repeat = keys_.next_repeat();
         if (!repeat) return ms;
         const int until = int(std::max<std::int64_t>(0, *repeat - steady_ms()));
         return ms < 0 ? until : std::min(ms, until);
     }
 
     // Sleeps until an event comes or `timeout_ms` passes, then handles every event waiting.
-    int wakeups = 0;
     void pump(int timeout_ms) {
-        ++wakeups;
         SDL_Event event;
         const int got =
             timeout_ms < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, timeout_ms);
@@ -418,10 +434,10 @@ class DesktopBackend final : public Backend {
                 on_key_down(event.key);
                 break;
             case SDL_KEYUP:
-                typematic_.release(int(event.key.keysym.scancode));
+                keys_.key_up(int(event.key.keysym.scancode));
                 break;
             case SDL_TEXTINPUT:
-                on_text(event.text.text);
+                keys_.text(event.text.text, steady_ms());
                 break;
             default:
                 break;
@@ -433,9 +449,7 @@ class DesktopBackend final : public Backend {
             case SDL_WINDOWEVENT_CLOSE:
                 std::exit(0);
             case SDL_WINDOWEVENT_FOCUS_LOST:
-                // The key-up of a key held now goes elsewhere.
-                typematic_.cancel();
-                pending_.clear();
+                keys_.focus_lost();
                 break;
             case SDL_WINDOWEVENT_EXPOSED:
             case SDL_WINDOWEVENT_SHOWN:
@@ -450,44 +464,12 @@ class DesktopBackend final : public Backend {
     }
 
     void on_key_down(const SDL_KeyboardEvent& key) {
-        // The system's own repeat is ignored: the typematic below repeats as the PC did.
+        // The system's own repeat is ignored: the typematic repeats as the PC did.
         if (key.repeat) return;
-        const int usage = int(key.keysym.scancode);
-        const std::int64_t now = steady_ms();
-        typematic_.press(usage, now);
         const SDL_Keycode sym = key.keysym.sym;
         const char32_t layout_char = (sym & SDLK_SCANCODE_MASK) ? 0 : char32_t(sym);
-        const desktop_keys::Press press =
-            desktop_keys::press(usage, layout_char, modifiers_of(key.keysym.mod));
-        switch (press.kind) {
-            case desktop_keys::Press::Keystroke:
-                give(press.word, usage);
-                break;
-            case desktop_keys::Press::AwaitText:
-                pending_.pressed(usage, press.scan, now);
-                break;
-            case desktop_keys::Press::Nothing:
-                break;
-        }
-    }
-
-    void on_text(const char* text) {
-        const std::optional<desktop_keys::PendingText::Entry> from = pending_.take(steady_ms());
-        if (!from) return;
-        for (char32_t cp : cp437::decode_utf8(text)) {
-            if (const auto word = desktop_keys::typed(from->scan, cp)) give(*word, from->usage);
-        }
-    }
-
-    // A full buffer drops the keystroke, as the BIOS did.
-    void give(std::uint16_t word, int usage) {
-        keyboard::push(word);
-        typematic_.set_word(usage, word);
-    }
-
-    void give_repeats() {
-        const int due = typematic_.take_due(steady_ms());
-        for (int i = 0; i < due; ++i) keyboard::push(typematic_.word());
+        keys_.key_down(int(key.keysym.scancode), layout_char, modifiers_of(key.keysym.mod),
+                       steady_ms());
     }
 
     SDL_Window* window_ = nullptr;
@@ -498,8 +480,8 @@ class DesktopBackend final : public Backend {
     bool redraw_ = true;
     std::array<std::uint32_t, kColourCount> lut_{};
     std::vector<std::uint32_t> staging_ = std::vector<std::uint32_t>(kScreenWidth * kScreenHeight);
-    desktop_keys::PendingText pending_;
-    desktop_keys::Typematic typematic_;
+    // A full buffer drops the keystroke, as the BIOS did.
+    desktop_keys::Input keys_{[](std::uint16_t word) { keyboard::push(word); }};
     Speaker speaker_;
 };
 

@@ -1,5 +1,8 @@
 #include "platform/backends/desktop_keys.h"
 
+#include <algorithm>
+#include <string>
+
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 
@@ -139,6 +142,13 @@ Press alt_key(int usage, std::uint8_t scan) {
     return {};
 }
 
+// Lower case of the Latin letters: what a letter key types unshifted.
+char32_t fold_case(char32_t c) {
+    if (c >= U'A' && c <= U'Z') return c + 32;
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 32;
+    return c;
+}
+
 }  // namespace
 
 std::uint8_t scan_code(int usage) {
@@ -197,23 +207,31 @@ std::optional<std::uint16_t> typed(std::uint8_t scan, char32_t code_point) {
     return key(scan, chr);
 }
 
-void PendingText::pressed(int usage, std::uint8_t scan, std::int64_t now_ms) {
-    if (count_ == kCapacity) {
-        first_ = (first_ + 1) % kCapacity;
-        --count_;
-    }
-    entries_[std::size_t((first_ + count_) % kCapacity)] = {usage, scan, now_ms};
-    ++count_;
+void PendingText::pressed(const Entry& entry) {
+    if (count_ == kCapacity) drop(1);
+    entries_[std::size_t(count_++)] = entry;
 }
 
-std::optional<PendingText::Entry> PendingText::take(std::int64_t now_ms) {
-    while (count_ > 0) {
-        const Entry entry = entries_[std::size_t(first_)];
-        first_ = (first_ + 1) % kCapacity;
-        --count_;
-        if (now_ms - entry.at_ms <= kForgetMs) return entry;
+void PendingText::drop(int index) {
+    std::copy(entries_.begin() + index, entries_.begin() + count_, entries_.begin());
+    count_ -= index;
+}
+
+std::optional<PendingText::Entry> PendingText::take(char32_t first, std::int64_t now_ms) {
+    int fresh = 0;
+    while (fresh < count_ && now_ms - entries_[std::size_t(fresh)].at_ms > kForgetMs) ++fresh;
+    drop(fresh);
+    if (count_ == 0) return std::nullopt;
+    int match = count_ - 1;
+    for (int i = 0; i < count_; ++i) {
+        if (entries_[std::size_t(i)].layout_char == fold_case(first)) {
+            match = i;
+            break;
+        }
     }
-    return std::nullopt;
+    const Entry entry = entries_[std::size_t(match)];
+    drop(match + 1);
+    return entry;
 }
 
 void Typematic::press(int usage, std::int64_t now_ms) {
@@ -252,6 +270,38 @@ int Typematic::take_due(std::int64_t now_ms) {
         ++count;
     }
     return count;
+}
+
+void Input::key_down(int usage, char32_t layout_char, const Modifiers& mods, std::int64_t now_ms) {
+    typematic_.press(usage, now_ms);
+    const Press p = press(usage, layout_char, mods);
+    if (p.kind == Press::Keystroke) give(p.word, usage);
+    if (p.kind == Press::AwaitText) pending_.pressed({usage, p.scan, layout_char, now_ms});
+}
+
+void Input::text(std::string_view utf8, std::int64_t now_ms) {
+    const std::u32string code_points = cp437::decode_utf8(utf8);
+    if (code_points.empty()) return;
+    const std::optional<PendingText::Entry> from = pending_.take(code_points[0], now_ms);
+    if (!from) return;
+    for (char32_t cp : code_points) {
+        if (const std::optional<std::uint16_t> word = typed(from->scan, cp))
+            give(*word, from->usage);
+    }
+}
+
+void Input::focus_lost() {
+    typematic_.cancel();
+    pending_.clear();
+}
+
+void Input::repeat(std::int64_t now_ms) {
+    for (int due = typematic_.take_due(now_ms); due > 0; --due) sink_(typematic_.word());
+}
+
+void Input::give(std::uint16_t word, int usage) {
+    sink_(word);
+    typematic_.set_word(usage, word);
 }
 
 }  // namespace desktop_keys

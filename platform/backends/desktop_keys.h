@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <string_view>
 
 namespace desktop_keys {
 
@@ -44,8 +46,9 @@ Press press(int usage, char32_t layout_char, const Modifiers& mods);
 std::optional<std::uint16_t> typed(std::uint8_t scan, char32_t code_point);
 
 // Key presses still waiting for their typed text. Text usually follows its press at once,
-// but an input method may deliver it later, after further presses, so the presses queue up.
-// A press whose text never comes (a dead key) is forgotten after a while.
+// but an input method may hand it over later, after further presses, so presses queue up. A
+// press whose text never comes (a dead key) is passed over once a later press gets its text,
+// and forgotten after a while.
 class PendingText {
   public:
     static constexpr std::int64_t kForgetMs = 500;
@@ -53,19 +56,23 @@ class PendingText {
     struct Entry {
         int usage = 0;
         std::uint8_t scan = 0;
+        char32_t layout_char = 0;
         std::int64_t at_ms = 0;
     };
 
-    void pressed(int usage, std::uint8_t scan, std::int64_t now_ms);
-    // The oldest press that text arriving now belongs to; none for text without a fresh
-    // press, such as the system's own key repeat.
-    std::optional<Entry> take(std::int64_t now_ms);
+    void pressed(const Entry& entry);
+    // The press that text beginning with `first` belongs to: the oldest one whose key types
+    // that letter unshifted, or else the latest. None for text without a fresh press, such
+    // as the system's own key repeat.
+    std::optional<Entry> take(char32_t first, std::int64_t now_ms);
     void clear() { count_ = 0; }
 
   private:
     static constexpr int kCapacity = 8;
+    // Drops the entries before `index`.
+    void drop(int index);
+
     std::array<Entry, kCapacity> entries_{};
-    int first_ = 0;
     int count_ = 0;
 };
 
@@ -99,6 +106,33 @@ class Typematic {
     std::uint16_t word_ = 0;
     std::int64_t pressed_ms_ = 0;
     std::int64_t given_ = 0;
+};
+
+// The window's keyboard as a whole: presses, releases and typed text come in, keystroke words
+// go out to `sink` (the keyboard buffer, which drops them when full).
+class Input {
+  public:
+    using Sink = std::function<void(std::uint16_t)>;
+    explicit Input(Sink sink) : sink_(std::move(sink)) {}
+
+    // A fresh press; the system's own repeats of a held key are not passed in.
+    void key_down(int usage, char32_t layout_char, const Modifiers& mods, std::int64_t now_ms);
+    void key_up(int usage) { typematic_.release(usage); }
+    // Text the layout typed, in UTF-8.
+    void text(std::string_view utf8, std::int64_t now_ms);
+    // The key-ups of keys held now go to another window.
+    void focus_lost();
+
+    // Gives the repeats that fell due up to `now_ms`.
+    void repeat(std::int64_t now_ms);
+    std::optional<std::int64_t> next_repeat() const { return typematic_.deadline(); }
+
+  private:
+    void give(std::uint16_t word, int usage);
+
+    Sink sink_;
+    PendingText pending_;
+    Typematic typematic_;
 };
 
 }  // namespace desktop_keys

@@ -53,8 +53,8 @@ void emit_stroke_font(std::ostream& out, const StrokeFontSource& font) {
             << ", " << entries[i].advance << "},";
     }
     out << "\n};\n}  // namespace\n\n";
-    out << "extern const StrokeFont " << id << " = {k_" << id << "_glyphs, k_" << id
-        << "_points, " << half_units(font.baseline - font.top, id, 0) << "};\n\n";
+    out << "extern const StrokeFont " << id << " = {k_" << id << "_glyphs, k_" << id << "_points, "
+        << half_units(font.baseline - font.top, id, 0) << "};\n\n";
 }
 
 void emit_bitmaps(std::ostream& out, const std::string& name, const BitmapSet& set, int height) {

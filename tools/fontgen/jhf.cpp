@@ -8,7 +8,9 @@ namespace fontgen {
 namespace {
 
 // Coordinates are letters: 'R' is 0, one letter further is one unit.
-double coordinate(char c) { return double(c - 'R'); }
+double coordinate(char c) {
+    return double(c - 'R');
+}
 
 [[noreturn]] void fail(const std::string& path, int line, const std::string& what) {
     throw std::runtime_error(path + ":" + std::to_string(line) + ": " + what);

@@ -63,8 +63,14 @@ std::vector<Stroke> mark_strokes(Mark mark, double height, int weight, const Gly
             break;
         case Mark::tilde:
             add_weighted(out,
-                         scaled({{-3.5, -0.5}, {-2.5, -2.5}, {-1.5, -3}, {-0.5, -2.5}, {0.5, -1.5},
-                                 {1.5, -1}, {2.5, -1.5}, {3.5, -3.5}},
+                         scaled({{-3.5, -0.5},
+                                 {-2.5, -2.5},
+                                 {-1.5, -3},
+                                 {-0.5, -2.5},
+                                 {0.5, -1.5},
+                                 {1.5, -1},
+                                 {2.5, -1.5},
+                                 {3.5, -3.5}},
                                 height),
                          weight > 1 ? 2 : 1);
             break;
@@ -79,10 +85,11 @@ std::vector<Stroke> mark_strokes(Mark mark, double height, int weight, const Gly
             if (weight > 1) out.push_back(ring(1.25 * k, -2 * k));
             break;
         case Mark::cedilla:
-            add_weighted(out,
-                         scaled({{0, 0}, {0, 1.5}, {1.5, 2.5}, {1.5, 3.5}, {0.5, 4.25}, {-1.5, 4.25}},
-                                height),
-                         weight > 1 ? 2 : 1);
+            add_weighted(
+                out,
+                scaled({{0, 0}, {0, 1.5}, {1.5, 2.5}, {1.5, 3.5}, {0.5, 4.25}, {-1.5, 4.25}},
+                       height),
+                weight > 1 ? 2 : 1);
             break;
     }
     return out;

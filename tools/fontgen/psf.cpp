@@ -36,7 +36,9 @@ void take_glyphs(PsfFont& font, const std::vector<std::uint8_t>& d, std::size_t 
 }
 
 // The first glyph listed for a code point wins; sequences (combining forms) are skipped.
-void map_code(PsfFont& font, char32_t cp, int glyph) { font.glyph_of.emplace(cp, glyph); }
+void map_code(PsfFont& font, char32_t cp, int glyph) {
+    font.glyph_of.emplace(cp, glyph);
+}
 
 void psf1_table(PsfFont& font, const std::vector<std::uint8_t>& d, std::size_t at,
                 const std::string& path) {
@@ -56,7 +58,11 @@ void psf1_table(PsfFont& font, const std::vector<std::uint8_t>& d, std::size_t a
 // One UTF-8 code point at d[at]; advances `at`.
 char32_t utf8(const std::vector<std::uint8_t>& d, std::size_t& at, const std::string& path) {
     const std::uint8_t b = d[at++];
-    const int extra = b < 0x80 ? 0 : (b >> 5) == 6 ? 1 : (b >> 4) == 14 ? 2 : (b >> 3) == 30 ? 3 : -1;
+    const int extra = b < 0x80         ? 0
+                      : (b >> 5) == 6  ? 1
+                      : (b >> 4) == 14 ? 2
+                      : (b >> 3) == 30 ? 3
+                                       : -1;
     if (extra < 0 || at + std::size_t(extra) > d.size()) {
         throw std::runtime_error(path + ": bad UTF-8 in the Unicode table");
     }
@@ -108,7 +114,8 @@ PsfFont read_psf(const std::string& path) {
         font.height = int(le32(d, 24));
         font.width = int(le32(d, 28));
         font.bytes_per_row = (font.width + 7) / 8;
-        if (count == 0 || count > 65536 || size != std::uint32_t(font.height * font.bytes_per_row)) {
+        if (count == 0 || count > 65536 ||
+            size != std::uint32_t(font.height * font.bytes_per_row)) {
             throw std::runtime_error(path + ": inconsistent PSF2 header");
         }
         take_glyphs(font, d, header, count, size, path);

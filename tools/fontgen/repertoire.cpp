@@ -1,7 +1,6 @@
 #include "repertoire.h"
 
 #include <algorithm>
-#include <cmath>
 #include <stdexcept>
 
 #include "marks.h"
@@ -26,16 +25,16 @@ struct Decomposition {
 
 // The accented letters of code page 437 as base letter and accent.
 constexpr Decomposition kComposed[] = {
-    {U'Ç', 'C', Mark::cedilla},   {U'ü', 'u', Mark::diaeresis}, {U'é', 'e', Mark::acute},
+    {U'Ç', 'C', Mark::cedilla},    {U'ü', 'u', Mark::diaeresis}, {U'é', 'e', Mark::acute},
     {U'â', 'a', Mark::circumflex}, {U'ä', 'a', Mark::diaeresis}, {U'à', 'a', Mark::grave},
-    {U'å', 'a', Mark::ring},      {U'ç', 'c', Mark::cedilla},   {U'ê', 'e', Mark::circumflex},
-    {U'ë', 'e', Mark::diaeresis}, {U'è', 'e', Mark::grave},     {U'ï', 'i', Mark::diaeresis},
+    {U'å', 'a', Mark::ring},       {U'ç', 'c', Mark::cedilla},   {U'ê', 'e', Mark::circumflex},
+    {U'ë', 'e', Mark::diaeresis},  {U'è', 'e', Mark::grave},     {U'ï', 'i', Mark::diaeresis},
     {U'î', 'i', Mark::circumflex}, {U'ì', 'i', Mark::grave},     {U'Ä', 'A', Mark::diaeresis},
-    {U'Å', 'A', Mark::ring},      {U'É', 'E', Mark::acute},     {U'ô', 'o', Mark::circumflex},
-    {U'ö', 'o', Mark::diaeresis}, {U'ò', 'o', Mark::grave},     {U'û', 'u', Mark::circumflex},
-    {U'ù', 'u', Mark::grave},     {U'ÿ', 'y', Mark::diaeresis}, {U'Ö', 'O', Mark::diaeresis},
-    {U'Ü', 'U', Mark::diaeresis}, {U'á', 'a', Mark::acute},     {U'í', 'i', Mark::acute},
-    {U'ó', 'o', Mark::acute},     {U'ú', 'u', Mark::acute},     {U'ñ', 'n', Mark::tilde},
+    {U'Å', 'A', Mark::ring},       {U'É', 'E', Mark::acute},     {U'ô', 'o', Mark::circumflex},
+    {U'ö', 'o', Mark::diaeresis},  {U'ò', 'o', Mark::grave},     {U'û', 'u', Mark::circumflex},
+    {U'ù', 'u', Mark::grave},      {U'ÿ', 'y', Mark::diaeresis}, {U'Ö', 'O', Mark::diaeresis},
+    {U'Ü', 'U', Mark::diaeresis},  {U'á', 'a', Mark::acute},     {U'í', 'i', Mark::acute},
+    {U'ó', 'o', Mark::acute},      {U'ú', 'u', Mark::acute},     {U'ñ', 'n', Mark::tilde},
     {U'Ñ', 'N', Mark::tilde},
 };
 
@@ -135,6 +134,19 @@ Glyph ligature(const Glyph& a, const Glyph& b, double overlap) {
     return out;
 }
 
+// Some records give a glyph no width (the roman triplex 'J'): it gets the side bearings of
+// `like` around its ink.
+Glyph with_width(const Glyph& g, const Glyph& like) {
+    if (g.right > g.left || g.empty()) return g;
+    Box ink, like_ink;
+    ink.add(g.strokes);
+    like_ink.add(like.strokes);
+    Glyph out = g;
+    out.left = ink.min_x - (like_ink.min_x - like.left);
+    out.right = ink.max_x + (like.right - like_ink.max_x);
+    return out;
+}
+
 Glyph rotated_half_turn(const Glyph& g, double cy, double drop) {
     Box b;
     b.add(g.strokes);
@@ -184,7 +196,9 @@ std::array<Glyph, 256> build_repertoire(const JhfFont& font, Style style) {
     std::array<Glyph, 256> out{};
     const Metrics m = metrics_of(font);
     const int weight = stem_weight(font, m);
-    for (int c = 0x20; c < 0x7F; ++c) out[std::size_t(c)] = font[std::size_t(c - kJhfFirstCode)];
+    for (int c = 0x20; c < 0x7F; ++c) {
+        out[std::size_t(c)] = with_width(font[std::size_t(c - kJhfFirstCode)], ascii(font, 'I'));
+    }
 
     for (int c = 0x80; c < 0x100; ++c) {
         const char32_t u = cp437::to_unicode(std::uint8_t(c));

@@ -5,7 +5,9 @@
 namespace fontgen {
 namespace {
 
-const Glyph& letter_l(const JhfFont& font) { return font[std::size_t('l' - kJhfFirstCode)]; }
+const Glyph& letter_l(const JhfFont& font) {
+    return font[std::size_t('l' - kJhfFirstCode)];
+}
 
 // Offsets of the parallel strokes that give a line the font's weight.
 void add_weighted(Glyph& g, const Stroke& s, int weight, double spacing) {
@@ -22,15 +24,15 @@ Stroke bowls(double a, double t, double b, bool angular) {
     // Nominal design for t = -12, b = 9, stretched to the font's own lines.
     const auto y = [&](double v) { return t + (v + 12) * (b - t) / 21.0; };
     if (angular) {
-        return {{a, y(-7)},      {a + 1.5, y(-10.5)}, {a + 4, y(-12.5)}, {a + 7, y(-11)},
-                {a + 7, y(-8)},  {a + 4, y(-5)},      {a + 7, y(-4)},    {a + 9, y(-1.5)},
-                {a + 9, y(5)},   {a + 6, y(9)},       {a + 3, y(8)}};
+        return {{a, y(-7)},     {a + 1.5, y(-10.5)}, {a + 4, y(-12)}, {a + 7, y(-11)},
+                {a + 7, y(-8)}, {a + 4, y(-5)},      {a + 7, y(-4)},  {a + 9, y(-1.5)},
+                {a + 9, y(5)},  {a + 6, y(9)},       {a + 3, y(8)}};
     }
-    return {{a, y(-6)},         {a + 0.5, y(-9)},     {a + 1.5, y(-11)},  {a + 3, y(-12)},
-            {a + 5.5, y(-12)},  {a + 7.5, y(-11)},    {a + 8.5, y(-9.5)}, {a + 8.5, y(-7.5)},
-            {a + 7.5, y(-5.5)}, {a + 5.5, y(-4.5)},   {a + 3.5, y(-4.5)}, {a + 6.5, y(-4)},
-            {a + 9, y(-2.5)},   {a + 10, y(0)},       {a + 10, y(3.5)},   {a + 9, y(6.5)},
-            {a + 7, y(8.5)},    {a + 5, y(9)},        {a + 3.5, y(8.5)}};
+    return {{a, y(-6)},         {a + 0.5, y(-9)},   {a + 1.5, y(-11)},  {a + 3, y(-12)},
+            {a + 5.5, y(-12)},  {a + 7.5, y(-11)},  {a + 8.5, y(-9.5)}, {a + 8.5, y(-7.5)},
+            {a + 7.5, y(-5.5)}, {a + 5.5, y(-4.5)}, {a + 3.5, y(-4.5)}, {a + 6.5, y(-4)},
+            {a + 9, y(-2.5)},   {a + 10, y(0)},     {a + 10, y(3.5)},   {a + 9, y(6.5)},
+            {a + 7, y(8.5)},    {a + 5, y(9)},      {a + 3.5, y(8.5)}};
 }
 
 // Left and right edge of the stem of 'l' half-way up.
@@ -73,8 +75,8 @@ Glyph sharp_s(const JhfFont& font, Style style, const Metrics& m, int weight) {
         case Style::roman: {
             // The stem of 'l' without its head, with its foot serif.
             for (int i = 0; i < weight; ++i) {
-                g.strokes.push_back({{stem_left + spacing * i, m.baseline},
-                                     {stem_left + spacing * i, m.top + 6}});
+                g.strokes.push_back(
+                    {{stem_left + spacing * i, m.baseline}, {stem_left + spacing * i, m.top + 6}});
             }
             for (const Stroke& s : l.strokes) {
                 if (std::all_of(s.begin(), s.end(),
