@@ -48,7 +48,7 @@ void lineFull() {
         for (int j = row; j <= 28; ++j) {
             for (int col = 0; col <= 8; ++col) area[j][col] = area[j + 1][col];
         }
-        punkte = punkte + 100;
+        punkte = std::int32_t(std::uint32_t(punkte) + 100u);  // wraps as the 32-bit original did
         sound_line();
         if (punkte % 1000 == 0) {
             ++level;

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 namespace replace_file {
 
@@ -33,25 +34,35 @@ void sync_directory() {
     ::close(fd);
 }
 
+mode_t current_umask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
 }  // namespace
 
 void set_before_rename_hook(void (*hook)()) {
     before_rename = hook;
 }
 
-bool replace(const char* path, const char* temp_path, const char* bytes, std::size_t size) {
+bool replace(const char* path, const char* temp_template, const char* bytes, std::size_t size) {
     struct stat old {};
     const bool had_old = ::stat(path, &old) == 0;
     if (had_old && ::access(path, W_OK) != 0) return false;
 
-    // A temporary file left by a run that was stopped mid-write is removed first; the new one
-    // is created afresh and never through a link planted under its name.
-    ::unlink(temp_path);
-    const int fd = ::open(temp_path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    // A name of its own for every save: two copies of the game saving at once, a file or
+    // link that happens to carry the name, or one left by a run stopped mid-write are never
+    // written through or taken for ours.
+    char temp_path[256];
+    if (std::snprintf(temp_path, sizeof temp_path, "%s", temp_template) >= int(sizeof temp_path)) {
+        return false;
+    }
+    const int fd = ::mkstemp(temp_path);
     if (fd < 0) return false;
     bool ok = write_all(fd, bytes, size) && ::fsync(fd) == 0;
-    // Best effort: a file system without permissions still gets the table.
-    if (ok && had_old) ::fchmod(fd, old.st_mode & 0777);
+    // The new file gets the old one's permissions, or those a plain create would give.
+    if (ok) ::fchmod(fd, had_old ? (old.st_mode & 0777) : (0666 & ~current_umask()));
     ok = ::close(fd) == 0 && ok;
     if (ok && before_rename) before_rename();
     if (!ok || std::rename(temp_path, path) != 0) {

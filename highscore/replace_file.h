@@ -5,11 +5,12 @@
 
 namespace replace_file {
 
-// Writes `size` bytes to `temp_path` (in the same directory), flushes them to the disk and
-// renames the result over `path`. Any failure leaves `path` as it was and removes what was
+// Writes `size` bytes to a new temporary file named from `temp_template` (in the same
+// directory, ending in XXXXXX as for mkstemp), flushes them to the disk and renames the
+// result over `path`. Any failure leaves `path` as it was and removes what was
 // written; a `path` that exists but may not be written is left alone, as opening it for
 // writing would have been refused. The new file keeps the old one's permissions.
-bool replace(const char* path, const char* temp_path, const char* bytes, std::size_t size);
+bool replace(const char* path, const char* temp_template, const char* bytes, std::size_t size);
 
 // Tests only: called once the temporary file is flushed and closed, right before the rename.
 void set_before_rename_hook(void (*hook)());

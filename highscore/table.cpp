@@ -1,5 +1,9 @@
 #include "highscore/table.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -12,7 +16,22 @@ namespace {
 
 // Relative on purpose: the table lives in the working directory.
 constexpr char kFileName[] = "DATA.BLS";
-constexpr char kTempName[] = "DATA.BLS.tmp";
+constexpr char kTempTemplate[] = "DATA.BLS.XXXXXX";
+
+// Opens the table for reading, or nothing when it is not a plain file: a pipe or device
+// under that name would hold up the start for ever.
+std::FILE* open_table() {
+    const int fd = ::open(kFileName, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return nullptr;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file) ::close(fd);
+    return file;
+}
 
 }  // namespace
 
@@ -23,7 +42,7 @@ void loadhighscores() {
     }
     // Binary bytes, with the DOS text-mode translation done by the reader, so every
     // system reads the same table.
-    std::FILE* load_str = std::fopen(kFileName, "rb");
+    std::FILE* load_str = open_table();
     if (!load_str) return;
     table_text::DosTextReader text(load_str);
     char temp[31];
@@ -45,5 +64,5 @@ void savehighscores() {
     // Mended: the table used to be written over DATA.BLS in place, so a failed or stopped
     // write lost it. Now it goes to a temporary file that replaces DATA.BLS only when whole.
     // Failures stay silent, as before.
-    replace_file::replace(kFileName, kTempName, bytes, size);
+    replace_file::replace(kFileName, kTempTemplate, bytes, size);
 }

@@ -1,6 +1,8 @@
 // Reading DATA.BLS: the sample lines, DOS text rules, and lines that break the format.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <unistd.h>
 
 #include <climits>
@@ -103,6 +105,12 @@ TEST_F(LoadTable, MissingEmptyOrUnreadableFileGivesAnEmptyTable) {
 
     std::filesystem::remove("DATA.BLS");
     std::filesystem::create_directory("DATA.BLS");
+    loadhighscores();
+    expect_empty_from(0);
+
+    // A pipe with no writer would block a plain open for ever.
+    std::filesystem::remove("DATA.BLS");
+    ASSERT_EQ(::mkfifo("DATA.BLS", 0600), 0);
     loadhighscores();
     expect_empty_from(0);
 }

@@ -32,6 +32,16 @@ std::string read_bytes(const fs::path& path) {
     return text.str();
 }
 
+// Files the save left beside DATA.BLS.
+int stray_files() {
+    int n = 0;
+    for (const auto& entry : fs::directory_iterator(".")) {
+        const std::string name = entry.path().filename().string();
+        n += name.rfind("DATA.BLS.", 0) == 0;
+    }
+    return n;
+}
+
 void set_entry(int i, const char* name, std::int32_t points) {
     std::memset(scores[i].name, 0, sizeof scores[i].name);
     std::strcpy(scores[i].name, name);
@@ -114,14 +124,11 @@ TEST_F(SaveTable, ASavedTableLoadsUnchanged) {
 
 TEST_F(SaveTable, ASavedFileReplacesAnyOldOneWhole) {
     std::ofstream("DATA.BLS", std::ios::binary) << std::string(5000, 'x');
-    // Left over by a run stopped mid-save: overwritten, then gone.
-    std::ofstream("DATA.BLS.tmp", std::ios::binary) << std::string(5000, 'y');
     set_entry(0, "A", 1);
     savehighscores();
     std::string expected = "A:1;\r\r\n";
     for (int i = 1; i < 10; ++i) expected += kEmptyLine;
     EXPECT_EQ(read_bytes("DATA.BLS"), expected);
-    EXPECT_FALSE(fs::exists("DATA.BLS.tmp"));
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
 
@@ -136,9 +143,35 @@ TEST_F(SaveTable, TheFileKeepsItsPermissions) {
 }
 
 TEST_F(SaveTable, NoRoomForTheTemporaryFileLeavesTheOldFile) {
-    fs::create_directory("DATA.BLS.tmp");  // the temporary file cannot be created
-    save_fails_leaving_old_file();
+    std::ofstream("DATA.BLS", std::ios::binary) << kOldFile;
+    set_entry(0, "NEW", 500);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // With no file descriptor left, the temporary file cannot be created.
+        const rlimit limit{0, 0};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        savehighscores();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(read_bytes("DATA.BLS"), kOldFile);
+    EXPECT_EQ(stray_files(), 0);
+}
+
+TEST_F(SaveTable, OtherFilesUnderSimilarNamesAreLeftAlone) {
+    // Whatever carries the old fixed temporary name, even a directory, neither blocks the
+    // save nor is touched by it.
+    fs::create_directory("DATA.BLS.tmp");
+    std::ofstream("DATA.BLS.XXXXXX", std::ios::binary) << "mine";
+    set_entry(0, "NEW", 500);
+    savehighscores();
+    EXPECT_EQ(read_bytes("DATA.BLS").substr(0, 11), "NEW:500;\r\r\n");
     EXPECT_TRUE(fs::is_directory("DATA.BLS.tmp"));
+    EXPECT_EQ(read_bytes("DATA.BLS.XXXXXX"), "mine");
+    EXPECT_EQ(stray_files(), 2);
 }
 
 TEST_F(SaveTable, AWriteErrorLeavesTheOldFileAndRemovesTheTemporaryOne) {
@@ -158,17 +191,7 @@ TEST_F(SaveTable, AWriteErrorLeavesTheOldFileAndRemovesTheTemporaryOne) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(read_bytes("DATA.BLS"), kOldFile);
-    EXPECT_FALSE(fs::exists("DATA.BLS.tmp"));
-}
-
-TEST_F(SaveTable, ALinkPlantedAtTheTemporaryNameIsNotWrittenThrough) {
-    std::ofstream("victim", std::ios::binary) << "keep me";
-    fs::create_symlink("victim", "DATA.BLS.tmp");
-    set_entry(0, "NEW", 500);
-    savehighscores();
-    EXPECT_EQ(read_bytes("victim"), "keep me");
-    EXPECT_EQ(read_bytes("DATA.BLS").substr(0, 11), "NEW:500;\r\r\n");
-    EXPECT_FALSE(fs::is_symlink("DATA.BLS"));
+    EXPECT_EQ(stray_files(), 0);
 }
 
 TEST_F(SaveTable, AFailedRenameRemovesTheTemporaryFile) {
@@ -176,20 +199,36 @@ TEST_F(SaveTable, AFailedRenameRemovesTheTemporaryFile) {
     set_entry(0, "NEW", 500);
     savehighscores();
     EXPECT_TRUE(fs::is_directory("DATA.BLS"));
-    EXPECT_FALSE(fs::exists("DATA.BLS.tmp"));
+    EXPECT_EQ(stray_files(), 0);
 }
 
 TEST_F(SaveTable, AReadOnlyFileOrDirectoryIsNotWritten) {
     std::ofstream("DATA.BLS", std::ios::binary) << kOldFile;
-    fs::permissions("DATA.BLS", fs::perms::owner_read);
-    if (::access("DATA.BLS", W_OK) == 0)
-        GTEST_SKIP() << "running as root: modes do not stop writes";
-    save_fails_leaving_old_file();
-
-    fs::permissions("DATA.BLS", fs::perms::owner_read | fs::perms::owner_write);
-    fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-    save_fails_leaving_old_file();
-    EXPECT_FALSE(fs::exists("DATA.BLS.tmp"));
+    // Modes do not stop root, so as root the check runs as an ordinary user in a child.
+    constexpr uid_t kNobody = 65534;
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(".", kNobody, kNobody), 0);
+        ASSERT_EQ(::chown("DATA.BLS", kNobody, kNobody), 0);
+    }
+    set_entry(0, "NEW", 500);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (root && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(2);
+        std::error_code ec;
+        fs::permissions("DATA.BLS", fs::perms::owner_read, ec);
+        savehighscores();
+        bool ok = read_bytes("DATA.BLS") == kOldFile;
+        fs::permissions("DATA.BLS", fs::perms::owner_read | fs::perms::owner_write, ec);
+        fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec, ec);
+        savehighscores();
+        ok = ok && read_bytes("DATA.BLS") == kOldFile && stray_files() == 0;
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST_F(SaveTable, AProgramKilledBeforeTheRenameLeavesTheOldFile) {
@@ -206,12 +245,17 @@ TEST_F(SaveTable, AProgramKilledBeforeTheRenameLeavesTheOldFile) {
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
     EXPECT_EQ(read_bytes("DATA.BLS"), kOldFile);
-    // The new table was whole in the temporary file; the next save goes through.
-    const std::string written = read_bytes("DATA.BLS.tmp");
+    // The new table was whole in its temporary file, which stays behind untouched; the next
+    // save goes through on a file of its own.
+    ASSERT_EQ(stray_files(), 1);
+    std::string written;
+    for (const auto& entry : fs::directory_iterator(".")) {
+        if (entry.path().filename() != "DATA.BLS") written = read_bytes(entry.path());
+    }
     EXPECT_EQ(written.substr(0, 11), "NEW:500;\r\r\n");
     savehighscores();
     EXPECT_EQ(read_bytes("DATA.BLS"), written);
-    EXPECT_FALSE(fs::exists("DATA.BLS.tmp"));
+    EXPECT_EQ(stray_files(), 1);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ const ScreenCase kScreenCases[] = {
     {"menu_start", 3},
     {"menu_moves", 3},
     {"menu_exit", 0},
+    {"menu_ignored_keys", 3},
     // game
     {"game_start", 3},
     {"game_moves", 3},
