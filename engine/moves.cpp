@@ -5,16 +5,29 @@
 #include "engine/playfield.h"
 #include "screen/cells.h"
 
-int moveLeft() {
-    newX = curX - 1;
+namespace {
+
+// The one pattern of every move: the piece out, the new rectangle (one field changed) tested,
+// the piece back at the new place, or at the old one with the changed field restored.
+bool shift(int* field, int cur, int by) {
+    *field = cur + by;
     clearOldBox();
     if (collision(box)) {
-        newX = curX;
+        *field = cur;
         putNewBox();
+        return false;
+    }
+    putNewBox();
+    return true;
+}
+
+}  // namespace
+
+int moveLeft() {
+    if (!shift(&newX, curX, -1)) {
         MESSAGE = MSG_NONE;
         return 0;
     }
-    putNewBox();
     actW = curW + 1;
     curX = newX;
     actX = newX;
@@ -23,15 +36,10 @@ int moveLeft() {
 }
 
 int moveRight() {
-    newX = curX + 1;
-    clearOldBox();
-    if (collision(box)) {
-        newX = curX;
-        putNewBox();
+    if (!shift(&newX, curX, +1)) {
         MESSAGE = MSG_NONE;
         return 0;
     }
-    putNewBox();
     actW = curW + 1;
     actX = curX;
     curX = newX;
@@ -40,17 +48,12 @@ int moveRight() {
 }
 
 int moveDown() {
-    newY = curY - 1;
-    clearOldBox();
-    if (collision(box)) {
+    if (!shift(&newY, curY, -1)) {
         // The refused step is the landing: the squares stay where they are.
-        newY = curY;
-        putNewBox();
         active = 0;
         MESSAGE = MSG_LANDED;
         return 0;
     }
-    putNewBox();
     actH = curH + 1;
     actY = newY;
     curY = newY;

@@ -2,13 +2,10 @@
 #include "frontend/credits.h"
 
 #include "frontend/credits_text.h"
+#include "frontend/look.h"
 #include "platform/graphics.h"
 
 namespace {
-
-struct Segment {
-    int x1, y1, x2, y2;
-};
 
 // The middle and right pieces of the top edge overlap; deliberate, as the game always did.
 constexpr Segment kFrame[] = {
@@ -20,19 +17,11 @@ constexpr Segment kFrame[] = {
 }  // namespace
 
 void credits() {
-    setcolor(BLUE);
-    for (int y = 0; y <= 480; ++y) line(0, y, 640, y);
-    setcolor(LIGHTGREEN);
-    settextstyle(GOTHIC_FONT, HORIZ_DIR, 6);
-    outtextxy(180, 20, "CREDITS");
+    blue_background();
+    title(180, 6, "CREDITS");
     putpixel(150, 20, RED);
-    setcolor(LIGHTRED);
-    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 3);
-    outtextxy(100, 90, "Name");
-
-    setcolor(LIGHTGREEN);
-    setlinestyle(DOTTED_LINE, 0, 1);
-    for (const Segment& s : kFrame) line(s.x1, s.y1, s.x2, s.y2);
+    heading(100, 90, "Name");
+    dotted_frame(kFrame);
 
     for (const CreditsRole& role : kCreditsRoles) {
         setcolor(LIGHTRED);

@@ -2,11 +2,11 @@
 #include "frontend/game_over.h"
 
 #include "frontend/cues.h"
+#include "frontend/look.h"
 #include "platform/graphics.h"
 
 void game_over() {
-    setcolor(BLUE);
-    for (int y = 0; y <= 480; ++y) line(0, y, 640, y);
+    blue_background();
     setcolor(BLACK);
     settextstyle(GOTHIC_FONT, HORIZ_DIR, 8);
     outtextxy(80, 180, "GAME OVER");

@@ -6,6 +6,7 @@
 #include "engine/spawn.h"
 #include "frontend/credits.h"
 #include "frontend/game_over.h"
+#include "frontend/look.h"
 #include "frontend/menu_items.h"
 #include "frontend/menu_picture.h"
 #include "highscore/ranking.h"
@@ -27,14 +28,9 @@ void paint_menu() {
     int gdriver = DETECT;
     int gmode = 0;
     initgraph(&gdriver, &gmode, "J:\\BGI\\");
-    setcolor(BLUE);
-    for (int y = 0; y <= 480; ++y) line(0, y, 640, y);
-    setcolor(LIGHTGREEN);
-    settextstyle(GOTHIC_FONT, HORIZ_DIR, 6);
-    outtextxy(180, 20, "BLOXEN X");
-    setcolor(LIGHTRED);
-    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 3);
-    outtextxy(100, 100, "Menu");
+    blue_background();
+    title(180, 6, "BLOXEN X");
+    heading(100, 100, "Menu");
     settextstyle(TRIPLEX_SCR_FONT, HORIZ_DIR, 2);
     for (const MenuItem& item : kMenuItems) outtextxy(item.x, item.y, item.text);
     menubg();
@@ -43,10 +39,18 @@ void paint_menu() {
 
 void show_selection(int option) {
     switch (option) {
-        case NEW_GAME: new_game_gr(); break;
-        case HIGHSCORE: highscore_gr(); break;
-        case CREDITS: credits_gr(); break;
-        default: exit_gr(); break;
+        case NEW_GAME:
+            new_game_gr();
+            break;
+        case HIGHSCORE:
+            highscore_gr();
+            break;
+        case CREDITS:
+            credits_gr();
+            break;
+        default:
+            exit_gr();
+            break;
     }
 }
 

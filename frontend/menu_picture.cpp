@@ -3,14 +3,11 @@
 
 #include <iterator>
 
+#include "frontend/look.h"
 #include "frontend/menu_items.h"
 #include "platform/graphics.h"
 
 namespace {
-
-struct Segment {
-    int x1, y1, x2, y2;
-};
 
 // A block drawn as one vertical line per x.
 struct Block {
@@ -116,10 +113,6 @@ constexpr Paint kExit[] = {
     {C5R5, BLACK}, {C4R6, GREEN}, {C5R6, GREEN},
 };
 
-void draw(const Segment& s) {
-    line(s.x1, s.y1, s.x2, s.y2);
-}
-
 void draw_blocks(const Block* first, const Block* last) {
     for (const Block* b = first; b != last; ++b) {
         setcolor(b->colour);
@@ -132,7 +125,7 @@ void paint_cell(const Paint& p) {
     setcolor(p.colour);
     for (int x = c.left; x <= c.right; ++x) line(x, c.top, x, c.bottom);
     if (c.extra == Cell::Pixel) putpixel(c.segment.x1, c.segment.y1, p.colour);
-    if (c.extra == Cell::Line) draw(c.segment);
+    if (c.extra == Cell::Line) line(c.segment.x1, c.segment.y1, c.segment.x2, c.segment.y2);
 }
 
 template <std::size_t N>
@@ -148,9 +141,7 @@ void show_marker(int item, const Paint (&cells)[N]) {
 }  // namespace
 
 void menubg() {
-    setcolor(LIGHTGREEN);
-    setlinestyle(DOTTED_LINE, 0, 1);
-    for (const Segment& s : kFrame) draw(s);
+    dotted_frame(kFrame);
     setlinestyle(SOLID_LINE, 0, 0);
 
     setcolor(BLACK);
@@ -164,11 +155,11 @@ void menubg() {
     draw_blocks(std::begin(kOtherPieces), std::end(kOtherPieces));
 
     setcolor(DARKGRAY);
-    for (const Segment& s : kGridRows) draw(s);
-    for (const Segment& s : kGridColumns) draw(s);
+    draw_segments(kGridRows);
+    draw_segments(kGridColumns);
 
     setcolor(WHITE);
-    for (const Segment& s : kOutline) draw(s);
+    draw_segments(kOutline);
 }
 
 void new_game_gr() {

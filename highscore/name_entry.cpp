@@ -1,6 +1,7 @@
 // The name-entry screen and its key loop.
 #include <cstring>
 
+#include "frontend/look.h"
 #include "highscore/ranking.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
@@ -17,6 +18,13 @@ bool unstorable(int code) {
     return code == 0 || code == 10 || code == 26 || code == ':';
 }
 
+// The top edges leave a gap for the label "Name".
+constexpr Segment kFrame[] = {
+    {218, 168, 235, 168}, {220, 170, 235, 170}, {218, 168, 218, 252}, {220, 170, 220, 250},
+    {306, 168, 391, 168}, {305, 170, 390, 170}, {392, 168, 392, 252}, {390, 170, 390, 250},
+    {218, 252, 392, 252}, {220, 250, 390, 250},
+};
+
 void redraw(const char* entry) {
     bar(222, 200, 388, 230);
     outtextxy(250, 200, entry);
@@ -26,26 +34,10 @@ void redraw(const char* entry) {
 
 void playernamebg() {
     setbkcolor(BLUE);
-    setcolor(LIGHTGREEN);
-    settextstyle(GOTHIC_FONT, HORIZ_DIR, 5);
-    outtextxy(150, 20, "PLAYER NAME");
+    title(150, 5, "PLAYER NAME");
     putpixel(150, 20, RED);
-    setcolor(LIGHTRED);
-    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 3);
-    outtextxy(240, 150, "Name");
-
-    setcolor(LIGHTGREEN);
-    setlinestyle(DOTTED_LINE, 0, 1);
-    line(218, 168, 235, 168);
-    line(220, 170, 235, 170);
-    line(218, 168, 218, 252);
-    line(220, 170, 220, 250);
-    line(306, 168, 391, 168);
-    line(305, 170, 390, 170);
-    line(392, 168, 392, 252);
-    line(390, 170, 390, 250);
-    line(218, 252, 392, 252);
-    line(220, 250, 390, 250);
+    heading(240, 150, "Name");
+    dotted_frame(kFrame);
 
     setcolor(YELLOW);
     settextstyle(TRIPLEX_SCR_FONT, HORIZ_DIR, 2);

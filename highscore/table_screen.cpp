@@ -3,10 +3,18 @@
 #include <cinttypes>
 #include <cstdio>
 
+#include "frontend/look.h"
 #include "highscore/table.h"
 #include "platform/graphics.h"
 
 namespace {
+
+// Two gaps in the top edge, over the headings "Name" and "Score".
+constexpr Segment kFrame[] = {
+    {18, 113, 95, 113},   {20, 115, 95, 115},   {18, 113, 18, 437},   {20, 115, 20, 435},
+    {166, 113, 461, 113}, {165, 115, 460, 115}, {531, 113, 611, 113}, {530, 115, 610, 115},
+    {612, 113, 612, 437}, {610, 115, 610, 435}, {18, 437, 611, 437},  {20, 435, 610, 435},
+};
 
 int row_y(int i) {
     return 125 + 30 * i;
@@ -16,30 +24,12 @@ int row_y(int i) {
 
 void highscorebg() {
     setbkcolor(BLUE);
-    setcolor(LIGHTGREEN);
-    settextstyle(GOTHIC_FONT, HORIZ_DIR, 6);
-    outtextxy(160, 20, "HIGHSCORE");
+    title(160, 6, "HIGHSCORE");
     // Ten pixels left of the title; deliberate, as the game always did.
     putpixel(150, 20, RED);
-    setcolor(LIGHTRED);
-    settextstyle(TRIPLEX_FONT, HORIZ_DIR, 3);
-    outtextxy(100, 95, "Name");
-    outtextxy(470, 95, "Score");
-
-    setcolor(LIGHTGREEN);
-    setlinestyle(DOTTED_LINE, 0, 1);
-    line(18, 113, 95, 113);
-    line(20, 115, 95, 115);
-    line(18, 113, 18, 437);
-    line(20, 115, 20, 435);
-    line(166, 113, 461, 113);
-    line(165, 115, 460, 115);
-    line(531, 113, 611, 113);
-    line(530, 115, 610, 115);
-    line(612, 113, 612, 437);
-    line(610, 115, 610, 435);
-    line(18, 437, 611, 437);
-    line(20, 435, 610, 435);
+    heading(100, 95, "Name");
+    heading(470, 95, "Score");
+    dotted_frame(kFrame);
 
     setcolor(LIGHTRED);
     settextstyle(TRIPLEX_FONT, HORIZ_DIR, 3);

@@ -19,10 +19,7 @@ void draw() {
     MESSAGE = MSG_NONE;
 }
 
-void drawVbox() {
-    setlinestyle(SOLID_LINE, 0, 0);
-    setcolor(BLACK);
-    for (int y = 301; y <= 385; ++y) line(301, y, 385, y);
+void drawPreviewGrid() {
     setcolor(DARKGRAY);
     line(321, 301, 321, 385);
     line(343, 301, 343, 385);
@@ -30,6 +27,13 @@ void drawVbox() {
     line(301, 321, 385, 321);
     line(301, 343, 385, 343);
     line(301, 365, 385, 365);
+}
+
+void drawVbox() {
+    setlinestyle(SOLID_LINE, 0, 0);
+    setcolor(BLACK);
+    for (int y = 301; y <= 385; ++y) line(301, y, 385, y);
+    drawPreviewGrid();
     // Matrix row 0 at the top: the preview shows the piece upside down, deliberately.
     for (int j = 0; j < 4; ++j) {
         for (int i = 0; i < 4; ++i) {

@@ -3,3 +3,6 @@
 
 void draw();
 void drawVbox();
+
+// The six dark grey lines inside the preview frame, drawn by the set-up and every preview.
+void drawPreviewGrid();
