@@ -12,19 +12,7 @@
 
 namespace {
 
-struct Segment {
-    int x1, y1, x2, y2;
-};
-
-// The pixels a dotted horizontal or vertical line sets: two on, two off, from its start.
-bool on_dotted(const Segment& s, int x, int y) {
-    if (s.y1 == s.y2) {
-        if (y != s.y1 || x < std::min(s.x1, s.x2) || x > std::max(s.x1, s.x2)) return false;
-        return std::abs(x - s.x1) % 4 < 2;
-    }
-    if (x != s.x1 || y < std::min(s.y1, s.y2) || y > std::max(s.y1, s.y2)) return false;
-    return std::abs(y - s.y1) % 4 < 2;
-}
+using fixtures::on_dotted;
 
 TEST(Credits, NineteenNameLinesUnderFiveRoles) {
     const char* const headings[] = {"Hauptprogrammierer", "Grafikdesign", "Doku & Pr\x84sentation",

@@ -14,12 +14,7 @@ namespace {
 
 class Moves : public ::testing::Test {
   protected:
-    void SetUp() override {
-        fixtures::use_script("");
-        std::memset(area, 0, sizeof area);
-        std::memset(oldarea, 0, sizeof oldarea);
-        MESSAGE = MSG_NONE;
-    }
+    void SetUp() override { fixtures::empty_well(); }
 };
 
 // The piece of `shape` in `colour` with its lower-left corner at (x, y), written into the well.

@@ -8,7 +8,7 @@
 namespace {
 
 class Graphics : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { fixtures::use_script(""); }
 
     static int count(int colour) {
@@ -27,8 +27,8 @@ struct LineCase {
 
 TEST_F(Graphics, LinesDrawBothEndPoints) {
     const LineCase cases[] = {
-        {10, 10, 10, 10, 1},  {10, 10, 20, 10, 11}, {20, 10, 10, 10, 11}, {5, 5, 5, 25, 21},
-        {0, 0, 30, 10, 31},   {30, 10, 0, 0, 31},   {7, 40, 3, 60, 21},   {378, 120, 360, 400, 281},
+        {10, 10, 10, 10, 1}, {10, 10, 20, 10, 11}, {20, 10, 10, 10, 11}, {5, 5, 5, 25, 21},
+        {0, 0, 30, 10, 31},  {30, 10, 0, 0, 31},   {7, 40, 3, 60, 21},   {378, 120, 360, 400, 281},
     };
     for (const LineCase& c : cases) {
         cleardevice();
@@ -158,8 +158,7 @@ TEST(GraphicsDeathTest, DrawingBeforeInitgraphStopsWithTheLibraryMessage) {
             closegraph();
             line(0, 0, 1, 1);
         },
-        ::testing::ExitedWithCode(1),
-        "BGI Error: Graphics not initialized \\(use 'initgraph'\\)");
+        ::testing::ExitedWithCode(1), "BGI Error: Graphics not initialized \\(use 'initgraph'\\)");
 }
 
 }  // namespace

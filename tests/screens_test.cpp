@@ -35,9 +35,13 @@ const ScreenCase kScreenCases[] = {
     {"credits_screen", 3},
 };
 
-void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ScreenCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
-std::filesystem::path source_dir() { return BLOXEN_TEST_DIR; }
+std::filesystem::path source_dir() {
+    return BLOXEN_TEST_DIR;
+}
 
 std::string read_text(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -55,7 +59,8 @@ class Screens : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(Screens, MatchExpected) {
     const ScreenCase& c = GetParam();
-    const std::filesystem::path script_path = source_dir() / "scripts" / (std::string(c.name) + ".script");
+    const std::filesystem::path script_path =
+        source_dir() / "scripts" / (std::string(c.name) + ".script");
     const std::string text = read_text(script_path);
     ASSERT_FALSE(text.empty()) << "missing " << script_path;
     std::string error;

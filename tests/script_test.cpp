@@ -50,8 +50,8 @@ TEST(ScriptParser, AcceptsEveryLineKind) {
     EXPECT_EQ(script->lines[3].keys.size(), 3u);
     EXPECT_EQ(script->lines[4].keys[0], 0xFFFF);
     // a-umlaut is CP437 0x84 with no US key; the blank and b have theirs.
-    EXPECT_EQ(script->lines[5].keys, (std::vector<std::uint16_t>{0x0084, 57 * 256 + ' ',
-                                                                 48 * 256 + 'b'}));
+    EXPECT_EQ(script->lines[5].keys,
+              (std::vector<std::uint16_t>{0x0084, 57 * 256 + ' ', 48 * 256 + 'b'}));
     EXPECT_TRUE(script->lines[6].keys.empty());
     EXPECT_EQ(script->lines[8].path, "x.png");
 }
@@ -148,8 +148,8 @@ TEST(ProgramRun, ABadScriptStopsBeforeAnythingRuns) {
 TEST(ProgramRun, WavCapturesSilenceOverVirtualTime) {
     const auto dir = fixtures::temp_dir("run-wav");
     // 100 ticks of the menu waiting, then Exit.
-    const auto result = fixtures::run_bloxen(dir, "wait 100\nkey down 3\nkey space\n",
-                                             "--wav out.wav");
+    const auto result =
+        fixtures::run_bloxen(dir, "wait 100\nkey down 3\nkey space\n", "--wav out.wav");
     ASSERT_EQ(result.status, 0) << result.err;
     std::ifstream wav(dir / "out.wav", std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(wav)), std::istreambuf_iterator<char>());

@@ -3,11 +3,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
+#include "engine/messages.h"
+#include "engine/playfield.h"
 #include "platform/backends/backends.h"
 #include "platform/generator.h"
 #include "platform/graphics.h"
@@ -43,11 +47,9 @@ std::filesystem::path temp_dir(std::string_view name) {
 
 RunResult run_bloxen(const std::filesystem::path& dir, std::string_view script_text,
                      std::string_view extra_args) {
-    {
-        std::ofstream(dir / "run.script", std::ios::binary) << script_text;
-    }
-    const std::string command = "cd '" + dir.string() + "' && '" BLOXEN_EXE
-                                "' --script run.script " +
+    { std::ofstream(dir / "run.script", std::ios::binary) << script_text; }
+    const std::string command = "cd '" + dir.string() +
+                                "' && '" BLOXEN_EXE "' --script run.script " +
                                 std::string(extra_args) + " 2> stderr.txt";
     const int raw = std::system(command.c_str());
     RunResult result;
@@ -69,6 +71,22 @@ int png_colour_index(const std::filesystem::path& png, int x, int y, int backgro
         if (kPaletteRgb[std::size_t(i)] == rgb) return i;
     }
     return -1;
+}
+
+void empty_well() {
+    use_script("");
+    std::memset(area, 0, sizeof area);
+    std::memset(oldarea, 0, sizeof oldarea);
+    MESSAGE = MSG_NONE;
+}
+
+bool on_dotted(const Segment& s, int x, int y) {
+    if (s.y1 == s.y2) {
+        if (y != s.y1 || x < std::min(s.x1, s.x2) || x > std::max(s.x1, s.x2)) return false;
+        return std::abs(x - s.x1) % 4 < 2;
+    }
+    if (x != s.x1 || y < std::min(s.y1, s.y2) || y > std::max(s.y1, s.y2)) return false;
+    return std::abs(y - s.y1) % 4 < 2;
 }
 
 }  // namespace fixtures

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "frontend/look.h"
+
 namespace fixtures {
 
 // Installs a headless backend fed by `script_text` and puts the platform in its start
@@ -26,5 +28,12 @@ RunResult run_bloxen(const std::filesystem::path& dir, std::string_view script_t
 // The colour index of a pixel of a PNG written by a "shot" line, matched back to the
 // palette with colour 0 shown as `background`; -1 if the colour is not in the palette.
 int png_colour_index(const std::filesystem::path& png, int x, int y, int background = 0);
+
+// use_script("") with an empty well, both grids 0, and no message pending.
+void empty_well();
+
+// Whether a dotted horizontal or vertical line sets pixel (x, y): two on, two off, from
+// its first end point.
+bool on_dotted(const Segment& s, int x, int y);
 
 }  // namespace fixtures
