@@ -20,8 +20,12 @@
 #include "platform/palette.h"
 #include "platform/png_image.h"
 #include "support/fixtures.h"
+#include "support/wav_cues.h"
 
 namespace {
+
+using fixtures::cues_in_wav;
+using fixtures::Tone;
 
 struct State {
     int area[31][9], oldarea[31][9], box[4][4], Vbox[4][4];
@@ -169,11 +173,6 @@ Plan plan(std::uint32_t seed, int rowsWanted) {
     return p;
 }
 
-struct Tone {
-    int hz;
-    int ms;
-};
-
 // The cues expected of the plan: one sounding stretch per landing that removed rows, a row cue
 // for each row and the level cue after every tenth; then the end. Tones of one frequency that
 // follow each other are one tone in the capture.
@@ -200,62 +199,6 @@ std::vector<std::vector<Tone>> expectedCues(const Plan& p) {
         out.push_back(tones);
     }
     out.push_back({{150, 150}, {75, 200}});
-    return out;
-}
-
-// The capture split at silence; within a stretch the tones by their half-period.
-std::vector<std::vector<Tone>> capturedCues(const std::filesystem::path& wav) {
-    std::ifstream in(wav, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::vector<Tone>> out;
-    if (bytes.size() < 44) return out;
-    const int kinds[] = {75, 150, 400, 450, 500};
-    std::vector<Tone> tones;
-    int pending = 0;  // a run at a tone's edge, of no clear frequency
-    int sign = 0;
-    int length = 0;
-    auto endRun = [&] {
-        if (sign == 0) {
-            if (length > 0 && !tones.empty()) {
-                for (Tone& t : tones) t.ms = (t.ms * 1000 + 22050) / 44100;
-                out.push_back(tones);
-            }
-            tones.clear();
-            pending = 0;
-            return;
-        }
-        int hz = 0;
-        for (int k : kinds) {
-            const double half = 44100.0 / (2.0 * k);
-            if (length >= half - 2 && length <= half + 2) hz = k;
-        }
-        if (hz == 0) {
-            if (tones.empty()) {
-                pending += length;
-            } else {
-                tones.back().ms += length;
-            }
-        } else if (!tones.empty() && tones.back().hz == hz) {
-            tones.back().ms += length;
-        } else {
-            tones.push_back({hz, length + pending});
-            pending = 0;
-        }
-    };
-    for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
-        const int s = std::int16_t(std::uint8_t(bytes[i]) | (std::uint8_t(bytes[i + 1]) << 8));
-        const int now = s > 0 ? 1 : s < 0 ? -1 : 0;
-        if (now != sign && length > 0) {
-            endRun();
-            length = 0;
-        }
-        sign = now;
-        ++length;
-    }
-    endRun();
-    sign = 0;
-    length = 1;
-    endRun();
     return out;
 }
 
@@ -311,7 +254,7 @@ TEST(PlannedGame, ClearsRowsReachesLevelOneAndEnds) {
     EXPECT_EQ(colourAt(*over, 63, 456), BLUE);  // the well is gone
     EXPECT_EQ(colourAt(*over, 55, 13), BLUE);
 
-    const auto seen = capturedCues(dir / "out.wav");
+    const auto seen = cues_in_wav(dir / "out.wav");
     const auto expected = expectedCues(p);
     ASSERT_EQ(seen.size(), expected.size());
     for (std::size_t g = 0; g < seen.size(); ++g) {

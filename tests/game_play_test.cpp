@@ -13,8 +13,12 @@
 #include "platform/palette.h"
 #include "platform/png_image.h"
 #include "support/fixtures.h"
+#include "support/wav_cues.h"
 
 namespace {
+
+using fixtures::cues_in_wav;
+using fixtures::Tone;
 
 // A shot read once, its pixels as colour indices (colour 0 shown black), -1 off the palette.
 class Shot {
@@ -64,78 +68,6 @@ void expectPreview(const std::filesystem::path& png, const std::vector<std::stri
                 << shot.name() << " preview " << j << "," << i;
         }
     }
-}
-
-struct Tone {
-    int hz;
-    int ms;
-};
-
-// The sounding stretches of a capture, split at silence; within one, the tones by their
-// half-period. Tones of one frequency that follow each other merge into one.
-std::vector<std::vector<Tone>> tonesOf(const std::filesystem::path& wav) {
-    std::ifstream in(wav, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::vector<std::vector<Tone>> out;
-    if (bytes.size() < 44) return out;
-    EXPECT_EQ(std::string(bytes.data(), 4), "RIFF");
-    EXPECT_EQ(std::string(bytes.data() + 36, 4), "data");
-    std::vector<int> samples;
-    for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
-        samples.push_back(std::int16_t(std::uint8_t(bytes[i]) | (std::uint8_t(bytes[i + 1]) << 8)));
-    }
-    const int kinds[] = {75, 150, 400, 450, 500};
-    struct Run {
-        int sign, length;
-    };
-    std::vector<Run> runs;
-    for (int s : samples) {
-        const int sign = s > 0 ? 1 : s < 0 ? -1 : 0;
-        if (!runs.empty() && runs.back().sign == sign) {
-            ++runs.back().length;
-        } else {
-            runs.push_back({sign, 1});
-        }
-    }
-    std::vector<std::pair<int, int>> current;  // frequency (0 unknown), samples
-    auto flush = [&] {
-        if (current.empty()) return;
-        std::vector<Tone> tones;
-        int pending = 0;  // samples of boundary runs not yet given to a tone
-        for (auto [hz, n] : current) {
-            if (hz == 0) {
-                if (tones.empty()) {
-                    pending += n;
-                } else {
-                    tones.back().ms += n;
-                }
-                continue;
-            }
-            if (!tones.empty() && tones.back().hz == hz) {
-                tones.back().ms += n;
-            } else {
-                tones.push_back({hz, n + pending});
-                pending = 0;
-            }
-        }
-        for (Tone& t : tones) t.ms = (t.ms * 1000 + 22050) / 44100;
-        out.push_back(tones);
-        current.clear();
-    };
-    for (const Run& r : runs) {
-        if (r.sign == 0) {
-            flush();
-            continue;
-        }
-        int hz = 0;
-        for (int k : kinds) {
-            const double half = 44100.0 / (2.0 * k);
-            if (r.length >= half - 2 && r.length <= half + 2) hz = k;
-        }
-        current.push_back({hz, r.length});
-    }
-    flush();
-    return out;
 }
 
 // Equal within the few milliseconds that a half-period at a tone's edge can shift.
@@ -197,7 +129,7 @@ TEST(Play, PiecesMoveTurnFallLandAndClearARow) {
     expectWell(dir / "row.png", 29, after);
     expectPreview(dir / "row.png", {"66..", "66..", "....", "...."});
 
-    expectTones(tonesOf(dir / "out.wav"), {{{150, 100}}});
+    expectTones(cues_in_wav(dir / "out.wav"), {{{150, 100}}});
 }
 
 TEST(Play, Keys4To7AreIgnoredInAGame) {

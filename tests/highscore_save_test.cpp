@@ -42,6 +42,20 @@ int stray_files() {
     return n;
 }
 
+// Saves in a child process that first applies `limit` (a resource limit, say), so that the
+// failure it brings stays in the child; the child's exit status.
+int save_in_child(void (*limit)()) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        limit();
+        savehighscores();
+        ::_exit(0);
+    }
+    int status = -1;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 void set_entry(int i, const char* name, std::int32_t points) {
     std::memset(scores[i].name, 0, sizeof scores[i].name);
     std::strcpy(scores[i].name, name);
@@ -145,18 +159,12 @@ TEST_F(SaveTable, TheFileKeepsItsPermissions) {
 TEST_F(SaveTable, NoRoomForTheTemporaryFileLeavesTheOldFile) {
     std::ofstream("DATA.BLS", std::ios::binary) << kOldFile;
     set_entry(0, "NEW", 500);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // With no file descriptor left, the temporary file cannot be created.
-        const rlimit limit{0, 0};
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-        savehighscores();
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    // With no file descriptor left, the temporary file cannot be created.
+    ASSERT_EQ(save_in_child([] {
+                  const rlimit limit{0, 0};
+                  ::setrlimit(RLIMIT_NOFILE, &limit);
+              }),
+              0);
     EXPECT_EQ(read_bytes("DATA.BLS"), kOldFile);
     EXPECT_EQ(stray_files(), 0);
 }
@@ -177,19 +185,13 @@ TEST_F(SaveTable, OtherFilesUnderSimilarNamesAreLeftAlone) {
 TEST_F(SaveTable, AWriteErrorLeavesTheOldFileAndRemovesTheTemporaryOne) {
     std::ofstream("DATA.BLS", std::ios::binary) << kOldFile;
     set_entry(0, "NEW", 500);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // A file size limit makes the write fail part-way, as a full disk would.
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{20, 20};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        savehighscores();
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    // A file size limit makes the write fail part-way, as a full disk would.
+    ASSERT_EQ(save_in_child([] {
+                  std::signal(SIGXFSZ, SIG_IGN);
+                  const rlimit limit{20, 20};
+                  ::setrlimit(RLIMIT_FSIZE, &limit);
+              }),
+              0);
     EXPECT_EQ(read_bytes("DATA.BLS"), kOldFile);
     EXPECT_EQ(stray_files(), 0);
 }
@@ -234,16 +236,9 @@ TEST_F(SaveTable, AReadOnlyFileOrDirectoryIsNotWritten) {
 TEST_F(SaveTable, AProgramKilledBeforeTheRenameLeavesTheOldFile) {
     std::ofstream("DATA.BLS", std::ios::binary) << kOldFile;
     set_entry(0, "NEW", 500);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        replace_file::set_before_rename_hook([] { std::raise(SIGKILL); });
-        savehighscores();
-        ::_exit(1);  // the hook was never reached
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    ASSERT_EQ(
+        save_in_child([] { replace_file::set_before_rename_hook([] { std::raise(SIGKILL); }); }),
+        128 + SIGKILL);
     EXPECT_EQ(read_bytes("DATA.BLS"), kOldFile);
     // The new table was whole in its temporary file, which stays behind untouched; the next
     // save goes through on a file of its own.

@@ -1,0 +1,77 @@
+#include "support/wav_cues.h"
+
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <utility>
+
+namespace fixtures {
+
+std::vector<std::vector<Tone>> cues_in_wav(const std::filesystem::path& wav) {
+    std::ifstream in(wav, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::vector<Tone>> out;
+    if (bytes.size() < 44 || std::string(bytes.data(), 4) != "RIFF" ||
+        std::string(bytes.data() + 36, 4) != "data") {
+        return out;
+    }
+    std::vector<int> samples;
+    for (std::size_t i = 44; i + 1 < bytes.size(); i += 2) {
+        samples.push_back(std::int16_t(std::uint8_t(bytes[i]) | (std::uint8_t(bytes[i + 1]) << 8)));
+    }
+    const int kinds[] = {75, 150, 400, 450, 500};
+    struct Run {
+        int sign, length;
+    };
+    std::vector<Run> runs;
+    for (int s : samples) {
+        const int sign = s > 0 ? 1 : s < 0 ? -1 : 0;
+        if (!runs.empty() && runs.back().sign == sign) {
+            ++runs.back().length;
+        } else {
+            runs.push_back({sign, 1});
+        }
+    }
+    std::vector<std::pair<int, int>> current;  // frequency (0 unknown), samples
+    auto flush = [&] {
+        if (current.empty()) return;
+        std::vector<Tone> tones;
+        int pending = 0;  // samples of boundary runs not yet given to a tone
+        for (auto [hz, n] : current) {
+            if (hz == 0) {
+                if (tones.empty()) {
+                    pending += n;
+                } else {
+                    tones.back().ms += n;
+                }
+                continue;
+            }
+            if (!tones.empty() && tones.back().hz == hz) {
+                tones.back().ms += n;
+            } else {
+                tones.push_back({hz, n + pending});
+                pending = 0;
+            }
+        }
+        for (Tone& t : tones) t.ms = (t.ms * 1000 + 22050) / 44100;
+        out.push_back(tones);
+        current.clear();
+    };
+    for (const Run& r : runs) {
+        if (r.sign == 0) {
+            flush();
+            continue;
+        }
+        int hz = 0;
+        for (int k : kinds) {
+            const double half = 44100.0 / (2.0 * k);
+            if (r.length >= half - 2 && r.length <= half + 2) hz = k;
+        }
+        current.push_back({hz, r.length});
+    }
+    flush();
+    return out;
+}
+
+}  // namespace fixtures
