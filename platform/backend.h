@@ -8,7 +8,7 @@
 class Frame;
 
 class Backend {
-public:
+  public:
     virtual ~Backend() = default;
 
     // Shows the frame's damaged rectangles (or all of it) and clears its damage.

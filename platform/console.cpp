@@ -31,7 +31,9 @@ void put_cell(std::uint8_t code) {
     screen_frame.damage({x0, y0, x0 + kConsoleCellWidth - 1, y0 + kConsoleCellHeight - 1});
 }
 
-void advance_line() { row = std::min(row + 1, kRows); }
+void advance_line() {
+    row = std::min(row + 1, kRows);
+}
 
 void put(char ch) {
     if (ch == '\n') {

@@ -7,10 +7,10 @@ namespace font {
 
 // Receives the strokes of a text, already scaled and placed in screen pixels.
 class StrokeSink {
-public:
+  public:
     virtual void segment(int x1, int y1, int x2, int y2) = 0;
 
-protected:
+  protected:
     ~StrokeSink() = default;
 };
 

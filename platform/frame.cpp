@@ -27,7 +27,9 @@ void Frame::set_background(int colour) {
 
 namespace {
 
-long area(const Rect& r) { return long(r.width()) * r.height(); }
+long area(const Rect& r) {
+    return long(r.width()) * r.height();
+}
 
 Rect unite(const Rect& a, const Rect& b) {
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
@@ -57,4 +59,6 @@ void Frame::damage(const Rect& r) {
     damage_[damage_count_++] = r;
 }
 
-std::uint32_t Frame::rgb(int x, int y) const { return shown_rgb(at(x, y), background_); }
+std::uint32_t Frame::rgb(int x, int y) const {
+    return shown_rgb(at(x, y), background_);
+}

@@ -15,7 +15,7 @@ struct Rect {
 };
 
 class Frame {
-public:
+  public:
     static constexpr int kMaxDamage = 32;
 
     std::uint8_t at(int x, int y) const { return pixels_[y * kScreenWidth + x]; }
@@ -40,7 +40,7 @@ public:
     // 0xRRGGBB as the pixel shows now.
     std::uint32_t rgb(int x, int y) const;
 
-private:
+  private:
     std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels_{};
     std::array<Rect, kMaxDamage> damage_{};
     int damage_count_ = 0;

@@ -7,14 +7,18 @@ namespace {
 std::uint32_t value = 1;
 }
 
-void srand(std::uint32_t seed) { value = seed; }
+void srand(std::uint32_t seed) {
+    value = seed;
+}
 
 int rand() {
     value = value * 22695477u + 1u;
     return int((value >> 16) & 0x7FFF);
 }
 
-std::uint32_t state() { return value; }
+std::uint32_t state() {
+    return value;
+}
 
 }  // namespace generator
 
@@ -23,4 +27,6 @@ int random(int n) {
     return int(std::int32_t(generator::rand()) * std::int32_t(n) / 32768);
 }
 
-void randomize() { generator::srand(backend().time_seed()); }
+void randomize() {
+    generator::srand(backend().time_seed());
+}

@@ -20,9 +20,13 @@ constexpr std::uint16_t kSolidPattern = 0xFFFF;
 constexpr int kDetectedDriver = 9;
 constexpr int kDetectedMode = 2;
 
-bool on_screen(int x, int y) { return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight; }
+bool on_screen(int x, int y) {
+    return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
+}
 
-void damage_box(const LineBox& b) { screen_frame.damage({b.left, b.top, b.right, b.bottom}); }
+void damage_box(const LineBox& b) {
+    screen_frame.damage({b.left, b.top, b.right, b.bottom});
+}
 
 }  // namespace
 
@@ -97,9 +101,13 @@ void cleardevice() {
     screen_frame.clear(0);
 }
 
-void setcolor(int colour) { draw_state.colour = colour & 15; }
+void setcolor(int colour) {
+    draw_state.colour = colour & 15;
+}
 
-void setbkcolor(int colour) { screen_frame.set_background(colour & 15); }
+void setbkcolor(int colour) {
+    screen_frame.set_background(colour & 15);
+}
 
 void setfillstyle(int pattern, int colour) {
     draw_state.fill_pattern = pattern;
@@ -153,7 +161,15 @@ void putpixel(int x, int y, int colour) {
     screen_frame.damage({x, y, x, y});
 }
 
-int getpixel(int x, int y) { return on_screen(x, y) ? screen_frame.at(x, y) : 0; }
-int getcolor() { return draw_state.colour; }
-int getbkcolor() { return screen_frame.background(); }
-bool graphics_open() { return draw_state.open; }
+int getpixel(int x, int y) {
+    return on_screen(x, y) ? screen_frame.at(x, y) : 0;
+}
+int getcolor() {
+    return draw_state.colour;
+}
+int getbkcolor() {
+    return screen_frame.background();
+}
+bool graphics_open() {
+    return draw_state.open;
+}

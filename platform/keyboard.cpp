@@ -40,8 +40,12 @@ bool push(std::uint16_t keystroke) {
     return true;
 }
 
-bool waiting() { return buffer.size > 0; }
-int count() { return buffer.size; }
+bool waiting() {
+    return buffer.size > 0;
+}
+int count() {
+    return buffer.size;
+}
 
 void reset() {
     buffer = KeyBuffer{};

@@ -133,8 +133,8 @@ std::optional<Script> parse_script(std::string_view text, const std::string& fil
     std::size_t start = 0;
     while (start <= text.size()) {
         const std::size_t end = text.find('\n', start);
-        const std::string_view raw =
-            text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        const std::string_view raw = text.substr(
+            start, end == std::string_view::npos ? std::string_view::npos : end - start);
         ++p.line_no;
         std::optional<ScriptLine> line;
         if (!parse_line(p, raw, &line)) return std::nullopt;

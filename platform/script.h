@@ -11,9 +11,9 @@ struct ScriptLine {
     enum Kind { Seed, Clock, Keys, Wait, Shot };
     Kind kind = Seed;
     int line_no = 0;
-    std::uint32_t value = 0;            // seed, clock tick or wait ticks
-    std::vector<std::uint16_t> keys;    // keystroke words for Keys
-    std::string path;                   // file of a Shot
+    std::uint32_t value = 0;          // seed, clock tick or wait ticks
+    std::vector<std::uint16_t> keys;  // keystroke words for Keys
+    std::string path;                 // file of a Shot
 };
 
 struct Script {

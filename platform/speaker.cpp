@@ -2,6 +2,10 @@
 
 #include "platform/backend.h"
 
-void sound(unsigned hz) { backend().tone(hz); }
+void sound(unsigned hz) {
+    backend().tone(hz);
+}
 
-void nosound() { backend().tone(0); }
+void nosound() {
+    backend().tone(0);
+}

@@ -24,7 +24,9 @@ constexpr const char* kUsage =
     std::exit(2);
 }
 
-void shutdown_backend() { backend().shutdown(); }
+void shutdown_backend() {
+    backend().shutdown();
+}
 
 }  // namespace
 

@@ -9,7 +9,7 @@
 namespace {
 
 class Painter final : public font::StrokeSink {
-public:
+  public:
     explicit Painter(std::uint8_t colour) : colour_(colour) {}
 
     void segment(int x1, int y1, int x2, int y2) override {
@@ -29,7 +29,7 @@ public:
         if (any_) screen_frame.damage({box_.left, box_.top, box_.right, box_.bottom});
     }
 
-private:
+  private:
     std::uint8_t colour_;
     bool any_ = false;
     LineBox box_{};

@@ -38,7 +38,9 @@ bool WavWriter::open(const std::string& path, std::string* error) {
     return true;
 }
 
-void WavWriter::put(std::int16_t sample) { put_le(file_, std::uint16_t(sample), 2); }
+void WavWriter::put(std::int16_t sample) {
+    put_le(file_, std::uint16_t(sample), 2);
+}
 
 void WavWriter::set_tone(unsigned hz) {
     if (hz == hz_) return;

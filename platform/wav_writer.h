@@ -6,7 +6,7 @@
 #include <string>
 
 class WavWriter {
-public:
+  public:
     static constexpr int kSampleRate = 44100;
 
     WavWriter() = default;
@@ -23,7 +23,7 @@ public:
     // Completes the header; safe to call twice.
     void close();
 
-private:
+  private:
     void put(std::int16_t sample);
 
     std::FILE* file_ = nullptr;

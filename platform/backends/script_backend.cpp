@@ -12,7 +12,7 @@
 namespace {
 
 class ScriptBackend final : public Backend {
-public:
+  public:
     ScriptBackend(Script script, const std::string& wav_path) : script_(std::move(script)) {
         if (!wav_path.empty()) {
             std::string error;
@@ -43,7 +43,7 @@ public:
 
     void shutdown() override { wav_.close(); }
 
-private:
+  private:
     // Carries out lines until one queues a keystroke or moves the clock.
     void step() {
         if (wait_left_ > 0) {
