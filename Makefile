@@ -17,7 +17,7 @@ run: build
 	$(BUILD)/bloxen
 
 test: deps
-	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBLOXEN_WERROR=ON
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBLOXEN_WERROR=ON -DBLOXEN_BENCH=ON
 	cmake --build $(TEST_BUILD) -j$(JOBS)
 	ctest --test-dir $(TEST_BUILD) --output-on-failure -j$(JOBS)
 
@@ -28,7 +28,7 @@ bench: deps
 
 # Rewrites the expected screenshots from the current program; review the diff before committing.
 update-expected: deps
-	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBLOXEN_WERROR=ON
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBLOXEN_WERROR=ON -DBLOXEN_BENCH=ON
 	cmake --build $(TEST_BUILD) -j$(JOBS)
 	BLOXEN_UPDATE_EXPECTED=1 ctest --test-dir $(TEST_BUILD) -R Screens --output-on-failure
 
