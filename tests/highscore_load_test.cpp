@@ -156,11 +156,15 @@ TEST_F(LoadTable, FewerLinesLeaveTheRestEmptyAndLinesAfterTheTenthAreNotRead) {
 
     std::string twelve;
     for (int i = 0; i < 12; ++i)
-        twelve += "N" + std::to_string(i) + ":" + std::to_string(i) + ";\n";
+        twelve.append("N")
+            .append(std::to_string(i))
+            .append(":")
+            .append(std::to_string(i))
+            .append(";\n");
     write_file(twelve);
     loadhighscores();
     for (int i = 0; i < 10; ++i) {
-        EXPECT_EQ(scores[i].name, "N" + std::to_string(i));
+        EXPECT_EQ(scores[i].name, std::string("N").append(std::to_string(i)));
         EXPECT_EQ(scores[i].points, i);  // out of order of points: taken as they stand
     }
 

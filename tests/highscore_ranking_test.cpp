@@ -106,7 +106,9 @@ std::vector<Entry> table() {
 
 std::vector<Entry> ten_players() {
     std::vector<Entry> t;
-    for (int i = 0; i < 10; ++i) t.push_back({"P" + std::to_string(i), 1000 - 100 * i});
+    // Built with append: GCC 12 warns falsely (-Wrestrict) on "literal" + std::string.
+    for (int i = 0; i < 10; ++i)
+        t.push_back({std::string("P").append(std::to_string(i)), 1000 - 100 * i});
     return t;
 }
 
