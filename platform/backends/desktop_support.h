@@ -9,7 +9,20 @@
 #include <unistd.h>
 #endif
 
+#if defined(__SANITIZE_ADDRESS__) && __has_include(<sanitizer/lsan_interface.h>)
+#include <sanitizer/lsan_interface.h>
+#define BLOXEN_LSAN 1
+#endif
+
 namespace desktop {
+
+// What the system's display, input and sound libraries keep for the life of the process is
+// theirs: a Debug build's leak checker looks only at what the game allocates.
+#ifdef BLOXEN_LSAN
+using SystemAllocations = __lsan::ScopedDisabler;
+#else
+struct SystemAllocations {};
+#endif
 
 using Clock = std::chrono::steady_clock;
 
