@@ -8,9 +8,8 @@
 #include <sstream>
 #include <string>
 
-#include "platform/png_image.h"
-#include "platform/script.h"
 #include "support/fixtures.h"
+#include "support/shots.h"
 
 namespace {
 
@@ -29,30 +28,6 @@ std::string empty_lines(int n) {
     return s;
 }
 
-// Compares every screenshot the script took with tests/expected/ (BLOXEN_UPDATE_EXPECTED=1
-// rewrites them on purpose).
-void expect_shots_match(const fs::path& dir, const std::string& script_text) {
-    std::string error;
-    const std::optional<Script> script = parse_script(script_text, "run.script", &error);
-    ASSERT_TRUE(script) << error;
-    const char* flag = std::getenv("BLOXEN_UPDATE_EXPECTED");
-    const bool updating = flag && *flag && std::string(flag) != "0";
-    for (const ScriptLine& line : script->lines) {
-        if (line.kind != ScriptLine::Shot) continue;
-        const fs::path expected_path = fs::path(BLOXEN_TEST_DIR) / "expected" / line.path;
-        if (updating) {
-            fs::copy_file(dir / line.path, expected_path, fs::copy_options::overwrite_existing);
-            continue;
-        }
-        const auto actual = read_png((dir / line.path).string(), &error);
-        ASSERT_TRUE(actual) << error;
-        const auto expected = read_png(expected_path.string(), &error);
-        ASSERT_TRUE(expected) << error << " (run with BLOXEN_UPDATE_EXPECTED=1 to create it)";
-        EXPECT_TRUE(actual->pixels == expected->pixels)
-            << line.path << " differs; actual kept in " << dir;
-    }
-}
-
 TEST(HighscoreProgram, ShowsTheTableFromDataBls) {
     const fs::path dir = fixtures::temp_dir("hs-table-file");
     const std::string file =
@@ -62,7 +37,7 @@ TEST(HighscoreProgram, ShowsTheTableFromDataBls) {
     const std::string script = "key down\nkey space\nshot hs_table_file.png\n";
     const fixtures::RunResult run = fixtures::run_bloxen(dir, script);
     EXPECT_EQ(run.status, 3) << run.err;
-    expect_shots_match(dir, script);
+    fixtures::expect_shots_match(dir, script);
     // Only a game writes the file.
     EXPECT_EQ(read_bytes(dir / "DATA.BLS"), file);
 }
@@ -78,7 +53,7 @@ TEST(HighscoreProgram, AGameThatRanksIsSavedWithItsName) {
     EXPECT_EQ(read_bytes(dir / "DATA.BLS"),
               "A:500;\r\r\nB:100;\r\r\nPlayer One:100;\r\r\nC:50;\r\r\n" + empty_lines(6));
     EXPECT_FALSE(fs::exists(dir / "DATA.BLS.tmp"));
-    expect_shots_match(dir, script);
+    fixtures::expect_shots_match(dir, script);
 }
 
 }  // namespace
