@@ -255,15 +255,7 @@ TEST(PlannedGame, ClearsRowsReachesLevelOneAndEnds) {
     EXPECT_EQ(colourAt(*over, 55, 13), BLUE);
 
     const auto seen = cues_in_wav(dir / "out.wav");
-    const auto expected = expectedCues(p);
-    ASSERT_EQ(seen.size(), expected.size());
-    for (std::size_t g = 0; g < seen.size(); ++g) {
-        ASSERT_EQ(seen[g].size(), expected[g].size()) << "stretch " << g;
-        for (std::size_t t = 0; t < seen[g].size(); ++t) {
-            EXPECT_EQ(seen[g][t].hz, expected[g][t].hz) << "stretch " << g << " tone " << t;
-            EXPECT_NEAR(seen[g][t].ms, expected[g][t].ms, 8) << "stretch " << g << " tone " << t;
-        }
-    }
+    fixtures::expect_cues(seen, expectedCues(p));
 }
 
 }  // namespace

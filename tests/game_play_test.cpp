@@ -70,19 +70,6 @@ void expectPreview(const std::filesystem::path& png, const std::vector<std::stri
     }
 }
 
-// Equal within the few milliseconds that a half-period at a tone's edge can shift.
-void expectTones(const std::vector<std::vector<Tone>>& seen,
-                 const std::vector<std::vector<Tone>>& expected) {
-    ASSERT_EQ(seen.size(), expected.size());
-    for (std::size_t g = 0; g < seen.size(); ++g) {
-        ASSERT_EQ(seen[g].size(), expected[g].size()) << "stretch " << g;
-        for (std::size_t t = 0; t < seen[g].size(); ++t) {
-            EXPECT_EQ(seen[g][t].hz, expected[g][t].hz) << "stretch " << g << " tone " << t;
-            EXPECT_NEAR(seen[g][t].ms, expected[g][t].ms, 8) << "stretch " << g << " tone " << t;
-        }
-    }
-}
-
 const std::vector<Tone> kGameOverCue = {{150, 150}, {75, 200}};
 
 TEST(Play, PiecesMoveTurnFallLandAndClearARow) {
@@ -129,7 +116,7 @@ TEST(Play, PiecesMoveTurnFallLandAndClearARow) {
     expectWell(dir / "row.png", 29, after);
     expectPreview(dir / "row.png", {"66..", "66..", "....", "...."});
 
-    expectTones(cues_in_wav(dir / "out.wav"), {{{150, 100}}});
+    fixtures::expect_cues(cues_in_wav(dir / "out.wav"), {{{150, 100}}});
 }
 
 TEST(Play, Keys4To7AreIgnoredInAGame) {

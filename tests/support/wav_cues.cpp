@@ -1,5 +1,7 @@
 #include "support/wav_cues.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -72,6 +74,18 @@ std::vector<std::vector<Tone>> cues_in_wav(const std::filesystem::path& wav) {
     }
     flush();
     return out;
+}
+
+void expect_cues(const std::vector<std::vector<Tone>>& seen,
+                 const std::vector<std::vector<Tone>>& expected) {
+    ASSERT_EQ(seen.size(), expected.size());
+    for (std::size_t g = 0; g < seen.size(); ++g) {
+        ASSERT_EQ(seen[g].size(), expected[g].size()) << "stretch " << g;
+        for (std::size_t t = 0; t < seen[g].size(); ++t) {
+            EXPECT_EQ(seen[g][t].hz, expected[g][t].hz) << "stretch " << g << " tone " << t;
+            EXPECT_NEAR(seen[g][t].ms, expected[g][t].ms, 8) << "stretch " << g << " tone " << t;
+        }
+    }
 }
 
 }  // namespace fixtures

@@ -16,4 +16,8 @@ struct Tone {
 // other merge into one. Lengths in whole milliseconds.
 std::vector<std::vector<Tone>> cues_in_wav(const std::filesystem::path& wav);
 
+// Equal within the few milliseconds that a half-period at a tone's edge can shift.
+void expect_cues(const std::vector<std::vector<Tone>>& seen,
+                 const std::vector<std::vector<Tone>>& expected);
+
 }  // namespace fixtures
