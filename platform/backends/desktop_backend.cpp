@@ -357,7 +357,7 @@ class DesktopBackend final : public Backend {
 
 std::unique_ptr<Backend> make_desktop_backend(std::string* error) {
     auto desktop = std::make_unique<DesktopBackend>();
-    const desktop::SystemAllocations system_libraries;
+    [[maybe_unused]] const desktop::SystemAllocations system_libraries;
     if (!desktop->open(error)) return nullptr;
     return desktop;
 }
