@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "platform/frame.h"
+
 struct DrawState {
     bool open = false;
     int colour = 15;
@@ -20,9 +22,7 @@ extern DrawState draw_state;
 void require_graphics();
 
 // Pixels of a line in `colour`, both end points, clipped to the screen; the pattern's bit 15
-// is the first pixel and it restarts with each line. Returns false when nothing was on screen.
-struct LineBox {
-    int left, top, right, bottom;
-};
+// is the first pixel and it restarts with each line. `drawn` gets the line's box on screen;
+// false when nothing was on screen.
 bool plot_line(int x1, int y1, int x2, int y2, std::uint8_t colour, std::uint16_t pattern,
-               LineBox* drawn);
+               Rect* drawn);

@@ -31,12 +31,12 @@ long area(const Rect& r) {
     return long(r.width()) * r.height();
 }
 
+}  // namespace
+
 Rect unite(const Rect& a, const Rect& b) {
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
             std::max(a.bottom, b.bottom)};
 }
-
-}  // namespace
 
 void Frame::damage(const Rect& r) {
     // Runs of lines (backgrounds, flanks) arrive one after another: grow the last rectangle

@@ -14,6 +14,9 @@ struct Rect {
     int height() const { return bottom - top + 1; }
 };
 
+// The smallest rectangle holding both.
+Rect unite(const Rect& a, const Rect& b);
+
 class Frame {
   public:
     static constexpr int kMaxDamage = 32;

@@ -24,10 +24,6 @@ bool on_screen(int x, int y) {
     return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
 }
 
-void damage_box(const LineBox& b) {
-    screen_frame.damage({b.left, b.top, b.right, b.bottom});
-}
-
 }  // namespace
 
 void require_graphics() {
@@ -37,7 +33,7 @@ void require_graphics() {
 }
 
 bool plot_line(int x1, int y1, int x2, int y2, std::uint8_t colour, std::uint16_t pattern,
-               LineBox* drawn) {
+               Rect* drawn) {
     // Clip the bounding box first so a line far off screen costs nothing.
     const int left = std::max(std::min(x1, x2), 0);
     const int right = std::min(std::max(x1, x2), kScreenWidth - 1);
@@ -127,9 +123,9 @@ void settextstyle(int font, int /*direction*/, int size) {
 
 void line(int x1, int y1, int x2, int y2) {
     require_graphics();
-    LineBox box;
+    Rect box;
     if (plot_line(x1, y1, x2, y2, std::uint8_t(draw_state.colour), draw_state.line_pattern, &box)) {
-        damage_box(box);
+        screen_frame.damage(box);
     }
 }
 

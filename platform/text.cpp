@@ -14,25 +14,20 @@ class Painter final : public font::StrokeSink {
 
     void segment(int x1, int y1, int x2, int y2) override {
         // Text strokes are always solid, whatever the line style.
-        LineBox b;
+        Rect b;
         if (!plot_line(x1, y1, x2, y2, colour_, 0xFFFF, &b)) return;
-        if (!any_) {
-            box_ = b;
-            any_ = true;
-            return;
-        }
-        box_ = {std::min(box_.left, b.left), std::min(box_.top, b.top),
-                std::max(box_.right, b.right), std::max(box_.bottom, b.bottom)};
+        box_ = any_ ? unite(box_, b) : b;
+        any_ = true;
     }
 
     void finish() const {
-        if (any_) screen_frame.damage({box_.left, box_.top, box_.right, box_.bottom});
+        if (any_) screen_frame.damage(box_);
     }
 
   private:
     std::uint8_t colour_;
     bool any_ = false;
-    LineBox box_{};
+    Rect box_{};
 };
 
 void bitmap_text(int x, int y, int size, const char* text, std::uint8_t colour) {
@@ -62,6 +57,16 @@ void bitmap_text(int x, int y, int size, const char* text, std::uint8_t colour) 
     }
 }
 
+// A font that cannot be had leaves the default font at size 1.
+int bitmap_size() {
+    return draw_state.font == DEFAULT_FONT ? draw_state.text_size : 1;
+}
+
+// The size the current font is drawn at.
+int drawn_size() {
+    return font::is_stroke_font(draw_state.font) ? draw_state.text_size : bitmap_size();
+}
+
 }  // namespace
 
 void outtextxy(int x, int y, const char* text) {
@@ -73,24 +78,13 @@ void outtextxy(int x, int y, const char* text) {
         painter.finish();
         return;
     }
-    // A font that cannot be had leaves the default font at size 1.
-    const int size = draw_state.font == DEFAULT_FONT ? draw_state.text_size : 1;
-    bitmap_text(x, y, size, text, colour);
+    bitmap_text(x, y, bitmap_size(), text, colour);
 }
 
 int textwidth(const char* text) {
-    if (font::is_stroke_font(draw_state.font)) {
-        return font::text_width(draw_state.font, draw_state.text_size, text);
-    }
-    const int size = draw_state.font == DEFAULT_FONT ? draw_state.text_size : 1;
-    int n = 0;
-    while (text[n]) ++n;
-    return 8 * size * n;
+    return font::text_width(draw_state.font, drawn_size(), text);
 }
 
 int textheight(const char* /*text*/) {
-    if (font::is_stroke_font(draw_state.font)) {
-        return font::text_height(draw_state.font, draw_state.text_size);
-    }
-    return 8 * (draw_state.font == DEFAULT_FONT ? draw_state.text_size : 1);
+    return font::text_height(draw_state.font, drawn_size());
 }

@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +16,6 @@
 #include "engine/spawn.h"
 #include "platform/generator.h"
 #include "platform/palette.h"
-#include "platform/png_image.h"
 #include "support/fixtures.h"
 #include "support/wav_cues.h"
 
@@ -202,13 +199,6 @@ std::vector<std::vector<Tone>> expectedCues(const Plan& p) {
     return out;
 }
 
-int colourAt(const RgbImage& image, int x, int y) {
-    for (int i = 0; i < 16; ++i) {
-        if (kPaletteRgb[std::size_t(i)] == image.at(x, y)) return i;
-    }
-    return -1;
-}
-
 TEST(PlannedGame, ClearsRowsReachesLevelOneAndEnds) {
     const Plan p = plan(2024, 12);
     ASSERT_FALSE(HasFailure());
@@ -223,14 +213,13 @@ TEST(PlannedGame, ClearsRowsReachesLevelOneAndEnds) {
     EXPECT_EQ(run.status, 3) << run.err;
     EXPECT_NE(run.err.find("script ended"), std::string::npos);
 
-    std::string error;
-    const std::optional<RgbImage> well = read_png((dir / kWellShot).string(), &error);
-    ASSERT_TRUE(well) << error;
+    const fixtures::Shot well(dir / kWellShot);
+    ASSERT_TRUE(well.ok());
     // The stack as planned; at the top the new piece, maybe one fall step further down.
     int entering = 0;
     for (int row = 0; row <= 29; ++row) {
         for (int col = 0; col < 9; ++col) {
-            const int seen = colourAt(*well, 63 + 15 * col, 456 - 15 * row);
+            const int seen = well.at(63 + 15 * col, 456 - 15 * row);
             if (row >= 26) {
                 if (seen != 0) {
                     ++entering;
@@ -244,15 +233,15 @@ TEST(PlannedGame, ClearsRowsReachesLevelOneAndEnds) {
     EXPECT_EQ(entering, 4);
     for (int j = 0; j < 4; ++j) {
         for (int i = 0; i < 4; ++i) {
-            EXPECT_EQ(colourAt(*well, 311 + 19 * i, 311 + 19 * j), p.atShot.Vbox[j][i]) << j << i;
+            EXPECT_EQ(well.at(311 + 19 * i, 311 + 19 * j), p.atShot.Vbox[j][i]) << j << i;
         }
     }
 
-    const std::optional<RgbImage> over = read_png((dir / kOverShot).string(), &error);
-    ASSERT_TRUE(over) << error;
-    EXPECT_EQ(colourAt(*over, 0, 0), BLUE);
-    EXPECT_EQ(colourAt(*over, 63, 456), BLUE);  // the well is gone
-    EXPECT_EQ(colourAt(*over, 55, 13), BLUE);
+    const fixtures::Shot over(dir / kOverShot);
+    ASSERT_TRUE(over.ok());
+    EXPECT_EQ(over.at(0, 0), BLUE);
+    EXPECT_EQ(over.at(63, 456), BLUE);  // the well is gone
+    EXPECT_EQ(over.at(55, 13), BLUE);
 
     const auto seen = cues_in_wav(dir / "out.wav");
     fixtures::expect_cues(seen, expectedCues(p));

@@ -5,42 +5,17 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/palette.h"
-#include "platform/png_image.h"
 #include "support/fixtures.h"
 #include "support/wav_cues.h"
 
 namespace {
 
 using fixtures::cues_in_wav;
+using fixtures::Shot;
 using fixtures::Tone;
-
-// A shot read once, its pixels as colour indices (colour 0 shown black), -1 off the palette.
-class Shot {
-  public:
-    explicit Shot(const std::filesystem::path& png) : name_(png.filename().string()) {
-        std::string error;
-        image_ = read_png(png.string(), &error);
-        EXPECT_TRUE(image_) << error;
-    }
-    int at(int x, int y) const {
-        if (!image_) return -1;
-        for (int i = 0; i < 16; ++i) {
-            if (kPaletteRgb[std::size_t(i)] == image_->at(x, y)) return i;
-        }
-        return -1;
-    }
-    const std::string& name() const { return name_; }
-
-  private:
-    std::string name_;
-    std::optional<RgbImage> image_;
-};
 
 // Checks every cell of the well in a shot: the rows from `top` downwards as pictured ('.' empty,
 // else the colour digit), every other row empty.

@@ -2,10 +2,8 @@
 // ranks and is saved.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "support/fixtures.h"
@@ -13,14 +11,9 @@
 
 namespace {
 
-namespace fs = std::filesystem;
+using fixtures::read_file;
 
-std::string read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+namespace fs = std::filesystem;
 
 std::string empty_lines(int n) {
     std::string s;
@@ -39,18 +32,18 @@ TEST(HighscoreProgram, ShowsTheTableFromDataBls) {
     EXPECT_EQ(run.status, 3) << run.err;
     fixtures::expect_shots_match(dir, script);
     // Only a game writes the file.
-    EXPECT_EQ(read_bytes(dir / "DATA.BLS"), file);
+    EXPECT_EQ(read_file(dir / "DATA.BLS"), file);
 }
 
 TEST(HighscoreProgram, AGameThatRanksIsSavedWithItsName) {
     const fs::path dir = fixtures::temp_dir("hs-game");
     std::ofstream(dir / "DATA.BLS", std::ios::binary)
         << "A:500;\r\r\nB:100;\r\r\nC:50;\r\r\n" + empty_lines(7);
-    const std::string script = read_bytes(fs::path(BLOXEN_TEST_DIR) / "scripts" / "hs_game.script");
+    const std::string script = read_file(fs::path(BLOXEN_TEST_DIR) / "scripts" / "hs_game.script");
     ASSERT_FALSE(script.empty());
     const fixtures::RunResult run = fixtures::run_bloxen(dir, script);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(read_bytes(dir / "DATA.BLS"),
+    EXPECT_EQ(read_file(dir / "DATA.BLS"),
               "A:500;\r\r\nB:100;\r\r\nPlayer One:100;\r\r\nC:50;\r\r\n" + empty_lines(6));
     EXPECT_FALSE(fs::exists(dir / "DATA.BLS.tmp"));
     fixtures::expect_shots_match(dir, script);

@@ -10,7 +10,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "highscore/replace_file.h"
@@ -19,18 +18,13 @@
 
 namespace {
 
+using fixtures::read_file;
+
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 
 const std::string kEmptyLine = "\x3a\x30\x3b\x0d\x0d\x0a";
 const std::string kOldFile = "OLD:1;\r\r\n";
-
-std::string read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // Files the save left beside DATA.BLS.
 int stray_files() {
@@ -86,7 +80,7 @@ class SaveTable : public ::testing::Test {
         std::ofstream("DATA.BLS", std::ios::binary) << kOldFile;
         set_entry(0, "NEW", 500);
         savehighscores();
-        EXPECT_EQ(read_bytes("DATA.BLS"), kOldFile);
+        EXPECT_EQ(read_file("DATA.BLS"), kOldFile);
     }
 
     fs::path dir_;
@@ -99,7 +93,7 @@ TEST_F(SaveTable, AnEmptyTableIsSixtyBytes) {
     savehighscores();
     std::string expected;
     for (int i = 0; i < 10; ++i) expected += kEmptyLine;
-    EXPECT_EQ(read_bytes("DATA.BLS"), expected);
+    EXPECT_EQ(read_file("DATA.BLS"), expected);
     EXPECT_EQ(expected.size(), 60u);
 }
 
@@ -116,7 +110,7 @@ TEST_F(SaveTable, EachEntryIsNameColonPointsSemicolonCrCrLf) {
                            "\x84\xe1\xff:100;\r\r\n";
     for (int i = 5; i < 9; ++i) expected += kEmptyLine;
     expected += "LAST:-2147483648;\r\r\n";
-    EXPECT_EQ(read_bytes("DATA.BLS"), expected);
+    EXPECT_EQ(read_file("DATA.BLS"), expected);
 }
 
 TEST_F(SaveTable, ASavedTableLoadsUnchanged) {
@@ -125,7 +119,7 @@ TEST_F(SaveTable, ASavedTableLoadsUnchanged) {
     const std::int32_t points[10] = {INT32_MAX, 2000, 1000, 900, 900, 100, 0, -1, -100, INT32_MIN};
     for (int i = 0; i < 10; ++i) set_entry(i, names[i], points[i]);
     savehighscores();
-    const std::string first = read_bytes("DATA.BLS");
+    const std::string first = read_file("DATA.BLS");
     clear_table();
     loadhighscores();
     for (int i = 0; i < 10; ++i) {
@@ -133,7 +127,7 @@ TEST_F(SaveTable, ASavedTableLoadsUnchanged) {
         EXPECT_EQ(scores[i].points, points[i]) << "entry " << i;
     }
     savehighscores();
-    EXPECT_EQ(read_bytes("DATA.BLS"), first);
+    EXPECT_EQ(read_file("DATA.BLS"), first);
 }
 
 TEST_F(SaveTable, ASavedFileReplacesAnyOldOneWhole) {
@@ -142,7 +136,7 @@ TEST_F(SaveTable, ASavedFileReplacesAnyOldOneWhole) {
     savehighscores();
     std::string expected = "A:1;\r\r\n";
     for (int i = 1; i < 10; ++i) expected += kEmptyLine;
-    EXPECT_EQ(read_bytes("DATA.BLS"), expected);
+    EXPECT_EQ(read_file("DATA.BLS"), expected);
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
 
@@ -151,7 +145,7 @@ TEST_F(SaveTable, TheFileKeepsItsPermissions) {
     fs::permissions("DATA.BLS",
                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     savehighscores();
-    EXPECT_EQ(read_bytes("DATA.BLS").size(), 60u);
+    EXPECT_EQ(read_file("DATA.BLS").size(), 60u);
     EXPECT_EQ(fs::status("DATA.BLS").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
@@ -165,7 +159,7 @@ TEST_F(SaveTable, NoRoomForTheTemporaryFileLeavesTheOldFile) {
                   ::setrlimit(RLIMIT_NOFILE, &limit);
               }),
               0);
-    EXPECT_EQ(read_bytes("DATA.BLS"), kOldFile);
+    EXPECT_EQ(read_file("DATA.BLS"), kOldFile);
     EXPECT_EQ(stray_files(), 0);
 }
 
@@ -176,9 +170,9 @@ TEST_F(SaveTable, OtherFilesUnderSimilarNamesAreLeftAlone) {
     std::ofstream("DATA.BLS.XXXXXX", std::ios::binary) << "mine";
     set_entry(0, "NEW", 500);
     savehighscores();
-    EXPECT_EQ(read_bytes("DATA.BLS").substr(0, 11), "NEW:500;\r\r\n");
+    EXPECT_EQ(read_file("DATA.BLS").substr(0, 11), "NEW:500;\r\r\n");
     EXPECT_TRUE(fs::is_directory("DATA.BLS.tmp"));
-    EXPECT_EQ(read_bytes("DATA.BLS.XXXXXX"), "mine");
+    EXPECT_EQ(read_file("DATA.BLS.XXXXXX"), "mine");
     EXPECT_EQ(stray_files(), 2);
 }
 
@@ -192,7 +186,7 @@ TEST_F(SaveTable, AWriteErrorLeavesTheOldFileAndRemovesTheTemporaryOne) {
                   ::setrlimit(RLIMIT_FSIZE, &limit);
               }),
               0);
-    EXPECT_EQ(read_bytes("DATA.BLS"), kOldFile);
+    EXPECT_EQ(read_file("DATA.BLS"), kOldFile);
     EXPECT_EQ(stray_files(), 0);
 }
 
@@ -221,11 +215,11 @@ TEST_F(SaveTable, AReadOnlyFileOrDirectoryIsNotWritten) {
         std::error_code ec;
         fs::permissions("DATA.BLS", fs::perms::owner_read, ec);
         savehighscores();
-        bool ok = read_bytes("DATA.BLS") == kOldFile;
+        bool ok = read_file("DATA.BLS") == kOldFile;
         fs::permissions("DATA.BLS", fs::perms::owner_read | fs::perms::owner_write, ec);
         fs::permissions(".", fs::perms::owner_read | fs::perms::owner_exec, ec);
         savehighscores();
-        ok = ok && read_bytes("DATA.BLS") == kOldFile && stray_files() == 0;
+        ok = ok && read_file("DATA.BLS") == kOldFile && stray_files() == 0;
         ::_exit(ok ? 0 : 1);
     }
     int status = 0;
@@ -239,17 +233,17 @@ TEST_F(SaveTable, AProgramKilledBeforeTheRenameLeavesTheOldFile) {
     ASSERT_EQ(
         save_in_child([] { replace_file::set_before_rename_hook([] { std::raise(SIGKILL); }); }),
         128 + SIGKILL);
-    EXPECT_EQ(read_bytes("DATA.BLS"), kOldFile);
+    EXPECT_EQ(read_file("DATA.BLS"), kOldFile);
     // The new table was whole in its temporary file, which stays behind untouched; the next
     // save goes through on a file of its own.
     ASSERT_EQ(stray_files(), 1);
     std::string written;
     for (const auto& entry : fs::directory_iterator(".")) {
-        if (entry.path().filename() != "DATA.BLS") written = read_bytes(entry.path());
+        if (entry.path().filename() != "DATA.BLS") written = read_file(entry.path());
     }
     EXPECT_EQ(written.substr(0, 11), "NEW:500;\r\r\n");
     savehighscores();
-    EXPECT_EQ(read_bytes("DATA.BLS"), written);
+    EXPECT_EQ(read_file("DATA.BLS"), written);
     EXPECT_EQ(stray_files(), 1);
 }
 

@@ -2,15 +2,14 @@
 // PNGs under tests/expected/. BLOXEN_UPDATE_EXPECTED=1 rewrites those files on purpose.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "support/fixtures.h"
 #include "support/shots.h"
 
 namespace {
+
+using fixtures::read_file;
 
 struct ScreenCase {
     const char* name;  // tests/scripts/<name>.script
@@ -42,20 +41,13 @@ std::filesystem::path source_dir() {
     return BLOXEN_TEST_DIR;
 }
 
-std::string read_text(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class Screens : public ::testing::TestWithParam<ScreenCase> {};
 
 TEST_P(Screens, MatchExpected) {
     const ScreenCase& c = GetParam();
     const std::filesystem::path script_path =
         source_dir() / "scripts" / (std::string(c.name) + ".script");
-    const std::string text = read_text(script_path);
+    const std::string text = read_file(script_path);
     ASSERT_FALSE(text.empty()) << "missing " << script_path;
 
     const std::filesystem::path dir = fixtures::temp_dir(std::string("screens-") + c.name);

@@ -1,8 +1,6 @@
 // The scripted mode: its language, its stepping rules and the program's exit statuses.
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "platform/bios_clock.h"
 #include "platform/keyboard.h"
 #include "platform/script.h"
@@ -151,8 +149,7 @@ TEST(ProgramRun, WavCapturesSilenceOverVirtualTime) {
     const auto result =
         fixtures::run_bloxen(dir, "wait 100\nkey down 3\nkey space\n", "--wav out.wav");
     ASSERT_EQ(result.status, 0) << result.err;
-    std::ifstream wav(dir / "out.wav", std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(wav)), std::istreambuf_iterator<char>());
+    const std::string bytes = fixtures::read_file(dir / "out.wav");
     ASSERT_GE(bytes.size(), 44u);
     EXPECT_EQ(bytes.substr(0, 4), "RIFF");
     EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");

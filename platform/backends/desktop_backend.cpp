@@ -5,18 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
 #include <string>
 #include <vector>
-
-#if defined(__unix__) || defined(__APPLE__)
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 #include "platform/backends/backends.h"
 #include "platform/backends/desktop_keys.h"
@@ -32,7 +26,6 @@ namespace {
 using desktop::QuietStderr;
 using desktop::Speaker;
 using desktop::steady_ms;
-using desktop::steady_ns;
 
 // Local wall-clock time of day, as the BIOS clock counted it.
 std::int64_t ms_since_midnight() {
@@ -67,26 +60,26 @@ void watch_x_connection() {
     if (set_handler) set_handler(&on_x_connection_lost);
 }
 
-// The window's first size: the largest whole multiple of 640x480 that fits the desktop, or
-// on a desktop smaller than that, the largest 4:3 size that fits.
-SDL_Point window_size(int width, int height) {
+// The largest picture that fits an area: a whole multiple of 640x480 keeps the pixels crisp;
+// an area smaller than that still gets all of it, in 4:3.
+SDL_Point picture_size(int width, int height) {
     const int scale = std::min(width / kScreenWidth, height / kScreenHeight);
     if (scale >= 1) return {kScreenWidth * scale, kScreenHeight * scale};
-    const int w = std::max(kScreenWidth / 2, std::min(width, height * 4 / 3));
+    const int w = std::min(width, height * 4 / 3);
     return {w, w * 3 / 4};
 }
 
-// Where the picture goes in an output of that size: a whole multiple keeps the pixels crisp;
-// an output smaller than 640x480 still shows all of it, in 4:3.
+// The window's first size: the picture that fits the desktop, at least half the screen size.
+SDL_Point window_size(int width, int height) {
+    const SDL_Point size = picture_size(width, height);
+    if (size.x >= kScreenWidth / 2) return size;
+    return {kScreenWidth / 2, kScreenHeight / 2};
+}
+
+// Where the picture goes in an output of that size, centred.
 SDL_Rect letterbox(int width, int height) {
-    const int scale = std::min(width / kScreenWidth, height / kScreenHeight);
-    int w = kScreenWidth * scale;
-    int h = kScreenHeight * scale;
-    if (scale == 0) {
-        w = std::min(width, height * 4 / 3);
-        h = w * 3 / 4;
-    }
-    return {(width - w) / 2, (height - h) / 2, w, h};
+    const SDL_Point size = picture_size(width, height);
+    return {(width - size.x) / 2, (height - size.y) / 2, size.x, size.y};
 }
 
 desktop_keys::Modifiers modifiers_of(Uint16 mod) {

@@ -1,5 +1,6 @@
 #include "support/fixtures.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include "platform/backends/backends.h"
 #include "platform/generator.h"
 #include "platform/graphics.h"
+#include "platform/hardware.h"
 #include "platform/keyboard.h"
 #include "platform/palette.h"
 #include "platform/png_image.h"
@@ -54,21 +56,27 @@ RunResult run_bloxen(const std::filesystem::path& dir, std::string_view script_t
     const int raw = std::system(command.c_str());
     RunResult result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-    std::ifstream err(dir / "stderr.txt");
-    std::ostringstream text;
-    text << err.rdbuf();
-    result.err = text.str();
+    result.err = read_file(dir / "stderr.txt");
     return result;
 }
 
-int png_colour_index(const std::filesystem::path& png, int x, int y, int background) {
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+Shot::Shot(const std::filesystem::path& png) : name_(png.filename().string()) {
     std::string error;
-    const std::optional<RgbImage> image = read_png(png.string(), &error);
-    if (!image || x < 0 || y < 0 || x >= image->width || y >= image->height) return -1;
-    const std::uint32_t rgb = image->at(x, y);
-    if (rgb == kPaletteRgb[std::size_t(background)]) return 0;
-    for (int i = 1; i < 16; ++i) {
-        if (kPaletteRgb[std::size_t(i)] == rgb) return i;
+    image_ = read_png(png.string(), &error);
+    EXPECT_TRUE(image_) << error;
+}
+
+int Shot::at(int x, int y) const {
+    if (!image_ || x < 0 || y < 0 || x >= image_->width || y >= image_->height) return -1;
+    for (int i = 0; i < kColourCount; ++i) {
+        if (kPaletteRgb[std::size_t(i)] == image_->at(x, y)) return i;
     }
     return -1;
 }

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "frontend/look.h"
+#include "platform/png_image.h"
 
 namespace fixtures {
 
@@ -25,9 +27,22 @@ struct RunResult {
 RunResult run_bloxen(const std::filesystem::path& dir, std::string_view script_text,
                      std::string_view extra_args = "");
 
-// The colour index of a pixel of a PNG written by a "shot" line, matched back to the
-// palette with colour 0 shown as `background`; -1 if the colour is not in the palette.
-int png_colour_index(const std::filesystem::path& png, int x, int y, int background = 0);
+// The whole file, byte for byte; empty when it cannot be read.
+std::string read_file(const std::filesystem::path& path);
+
+// A PNG written by a "shot" line, read once; its pixels as colour indices (colour 0 shown
+// black), -1 for a colour off the palette or a picture that could not be read.
+class Shot {
+  public:
+    explicit Shot(const std::filesystem::path& png);
+    bool ok() const { return image_.has_value(); }
+    int at(int x, int y) const;
+    const std::string& name() const { return name_; }
+
+  private:
+    std::string name_;
+    std::optional<RgbImage> image_;
+};
 
 // use_script("") with an empty well, both grids 0, and no message pending.
 void empty_well();

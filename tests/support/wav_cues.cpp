@@ -1,9 +1,10 @@
 #include "support/wav_cues.h"
 
+#include "support/fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -11,11 +12,10 @@
 namespace fixtures {
 
 std::vector<std::vector<Tone>> cues_in_wav(const std::filesystem::path& wav) {
-    std::ifstream in(wav, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = read_file(wav);
     std::vector<std::vector<Tone>> out;
-    if (bytes.size() < 44 || std::string(bytes.data(), 4) != "RIFF" ||
-        std::string(bytes.data() + 36, 4) != "data") {
+    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 ||
+        bytes.compare(36, 4, "data") != 0) {
         return out;
     }
     std::vector<int> samples;
