@@ -2,8 +2,14 @@
 # Installs the Debian 12 packages the build and the tests need, when any is missing.
 set -eu
 
+# The build; the tests' real window (Xvfb, a window manager, keys, screenshots, layouts); the
+# install-tree validators; the fuzzers (clang's libFuzzer); the browser build and its test.
 PACKAGES="cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev hershey-fonts-data
-console-setup-linux googletest libgtest-dev libbenchmark-dev clang-format"
+console-setup-linux googletest libgtest-dev libbenchmark-dev clang-format
+xvfb xauth xdotool openbox x11-utils x11-xkb-utils
+desktop-file-utils appstream
+clang-14 libclang-rt-14-dev llvm-14
+emscripten nodejs chromium chromium-driver"
 
 missing=""
 for p in $PACKAGES; do
