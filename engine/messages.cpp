@@ -18,17 +18,10 @@ int TIMEINT = 10;
 
 namespace {
 
-// Scan codes of the keys a game acts on.
-enum {
-    KEY_ESCAPE = 1,
-    KEY_FASTER = 27,  // second key right of P
-    KEY_SLOWER = 53,  // key left of the right Shift
-    KEY_SPACE = 57,
-    KEY_UP = 72,
-    KEY_LEFT = 75,
-    KEY_RIGHT = 77,
-    KEY_DOWN = 80,
-};
+// The speed keys go by place, not by what they type: the second key right of P and the key
+// left of the right Shift.
+constexpr int kFaster = pc_scan::kRightBracket;
+constexpr int kSlower = pc_scan::kSlash;
 
 // Latest clock reading and the reading at which the last fall step was posted; kept from one
 // game to the next.
@@ -78,7 +71,7 @@ void test() {
 
 void dispatchMessage() {
     switch (MESSAGE) {
-        case KEY_ESCAPE:
+        case pc_scan::kEscape:
             closegraph();
             std::exit(0);
         case MSG_REDRAW:
@@ -95,27 +88,27 @@ void dispatchMessage() {
             genBox();
             drawVbox();
             break;
-        case KEY_FASTER:
+        case kFaster:
             if (TIMEINT > 1) --TIMEINT;
             test();
             MESSAGE = MSG_NONE;
             break;
-        case KEY_SLOWER:
+        case kSlower:
             if (TIMEINT < 12) ++TIMEINT;
             test();
             MESSAGE = MSG_NONE;
             break;
-        case KEY_SPACE:
-        case KEY_UP:
+        case pc_scan::kSpace:
+        case pc_scan::kUp:
             rotate();
             break;
-        case KEY_LEFT:
+        case pc_scan::kLeft:
             moveLeft();
             break;
-        case KEY_RIGHT:
+        case pc_scan::kRight:
             moveRight();
             break;
-        case KEY_DOWN:
+        case pc_scan::kDown:
             fallDown();
             break;
         default:

@@ -20,10 +20,6 @@ namespace {
 
 enum { NEW_GAME = 1, HIGHSCORE = 2, CREDITS = 3, EXIT = 4 };
 
-constexpr int kSpace = 32;
-constexpr int kUp = 72;    // also a capital H: the codes are tested bare
-constexpr int kDown = 80;  // also a capital P
-
 void paint_menu() {
     int gdriver = DETECT;
     int gmode = 0;
@@ -60,11 +56,12 @@ int choose() {
     int option = NEW_GAME;
     while (ende != 1) {
         taste = getch();
-        if (taste == kSpace) {
+        // The arrow keys' second codes are tested bare: a capital H moves up too, a P down.
+        if (taste == pc_char::kSpace) {
             ende = 1;
-        } else if (taste == kUp && option > NEW_GAME) {
+        } else if (taste == pc_scan::kUp && option > NEW_GAME) {
             show_selection(--option);
-        } else if (taste == kDown && option < EXIT) {
+        } else if (taste == pc_scan::kDown && option < EXIT) {
             show_selection(++option);
         }
     }

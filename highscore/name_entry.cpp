@@ -8,14 +8,13 @@
 
 namespace {
 
-constexpr int kEnter = 13;
-constexpr int kBackspace = 8;
 constexpr int kLast = 9;  // the cursor's last place: ten characters at most
 
 // Codes DATA.BLS cannot hold in a name: an LF would split its line, a Ctrl-Z end the data,
 // a ':' end the name early; a 0 (the start of an extended key) would end it in memory.
 bool unstorable(int code) {
-    return code == 0 || code == 10 || code == 26 || code == ':';
+    return code == pc_char::kCtrlAt || code == pc_char::kLineFeed || code == pc_char::kCtrlZ ||
+           code == ':';
 }
 
 // The top edges leave a gap for the label "Name".
@@ -52,7 +51,7 @@ void getname(char* entry) {
     int i = 0;
     for (;;) {
         const int eingabe = getch();
-        if (eingabe == kEnter) {
+        if (eingabe == pc_char::kEnter) {
             if (i == 0) {
                 // Leaves the name-entry picture up; deliberate, as the game always did.
                 std::strcpy(entry, "NONAME");
@@ -62,7 +61,7 @@ void getname(char* entry) {
             setbkcolor(BLUE);
             return;
         }
-        if (eingabe == kBackspace) {
+        if (eingabe == pc_char::kBackspace) {
             if (i == 0) continue;
             if (i == kLast && entry[kLast] != 0) {
                 entry[kLast] = 0;
@@ -75,7 +74,7 @@ void getname(char* entry) {
         // Mended: an extended key used to put its 0 and its scan code into the name, and the
         // codes 10, 26 and ':' broke the saved file. Such keys are now passed over whole.
         if (unstorable(eingabe)) {
-            if (eingabe == 0) getch();
+            if (eingabe == pc_char::kCtrlAt) getch();
             continue;
         }
         entry[i] = char(eingabe);

@@ -3,6 +3,61 @@
 
 #include <cstdint>
 
+// The PC's key codes. A keystroke word's high byte is the key's set-1 scan code; an extended
+// key (cursor and function keys, Alt and Ctrl combinations) types character code 0, and
+// getch hands out its scan code as the second code.
+namespace pc_scan {
+// A row of the keyboard to a line.
+// clang-format off
+enum Code : std::uint8_t {
+    // The keys, in scan-code order: the rows of the main block, then the keypad.
+    kEscape = 1,
+    kDigit1, kDigit2, kDigit3, kDigit4, kDigit5, kDigit6, kDigit7, kDigit8, kDigit9, kDigit0,
+    kMinus, kEquals, kBackspace,
+    kTab, kQ, kW, kE, kR, kT, kY, kU, kI, kO, kP, kLeftBracket, kRightBracket, kEnter,
+    kCtrl, kA, kS, kD, kF, kG, kH, kJ, kK, kL, kSemicolon, kQuote, kBackquote,
+    kLeftShift, kBackslash, kZ, kX, kC, kV, kB, kN, kM, kComma, kPeriod, kSlash, kRightShift,
+    kKeypadStar, kAlt, kSpace, kCapsLock,
+    kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10,
+    kNumLock, kScrollLock,
+    kHome, kUp, kPageUp, kKeypadMinus, kLeft, kKeypad5, kRight, kKeypadPlus,
+    kEnd, kDown, kPageDown, kInsert, kDelete,
+    kNonUsBackslash = 86,  // the key between left Shift and Z
+    kF11, kF12,
+    kRo = 115,   // Japanese keyboards
+    kYen = 125,  // Japanese and Brazilian keyboards
+
+    // Second codes of combinations only. The function-key runs follow F1..F10, the Alt run
+    // the digit row 1..0.
+    kShiftF1 = 84,
+    kCtrlF1 = 94,
+    kAltF1 = 104,
+    kCtrlLeft = 115, kCtrlRight, kCtrlEnd, kCtrlPageDown, kCtrlHome,
+    kAltDigit1 = 120,
+    kAltMinus = 130, kAltEquals, kCtrlPageUp,
+};
+// clang-format on
+// The implicit numbering skips no key.
+static_assert(kTab == 15 && kCtrl == 29 && kLeftShift == 42 && kSpace == 57 && kF10 == 68);
+static_assert(kHome == 71 && kDelete == 83 && kF12 == 88 && kCtrlHome == 119);
+}  // namespace pc_scan
+
+// Character codes, the low byte, of the keys that type control characters.
+namespace pc_char {
+enum Code : std::uint8_t {
+    kCtrlAt = 0,  // Ctrl+2; also the first code of an extended key
+    kCtrlA = 1,   // Ctrl+A .. Ctrl+Z are 1 .. 26
+    kBackspace = 8,
+    kTab = 9,
+    kLineFeed = 10,  // Ctrl+Enter
+    kEnter = 13,
+    kCtrlZ = 26,
+    kEscape = 27,  // also Ctrl+[; Ctrl+\ ] 6 - give the next four codes
+    kSpace = 32,
+    kDelete = 127,  // Ctrl+Backspace
+};
+}  // namespace pc_char
+
 // Waits for a key and returns its character code; an extended key gives 0 and then its
 // scan code on the next call.
 int getch();

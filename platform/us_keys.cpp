@@ -15,11 +15,11 @@ struct Row {
 
 // Runs of neighbouring keys, with what they type unshifted and shifted.
 constexpr std::array<Row, 5> kRows = {{
-    {2, "1234567890-=", "!@#$%^&*()_+"},
-    {16, "qwertyuiop[]", "QWERTYUIOP{}"},
-    {30, "asdfghjkl;'`", "ASDFGHJKL:\"~"},
-    {43, "\\zxcvbnm,./", "|ZXCVBNM<>?"},
-    {57, " ", " "},
+    {pc_scan::kDigit1, "1234567890-=", "!@#$%^&*()_+"},
+    {pc_scan::kQ, "qwertyuiop[]", "QWERTYUIOP{}"},
+    {pc_scan::kA, "asdfghjkl;'`", "ASDFGHJKL:\"~"},
+    {pc_scan::kBackslash, "\\zxcvbnm,./", "|ZXCVBNM<>?"},
+    {pc_scan::kSpace, " ", " "},
 }};
 
 struct Named {
@@ -29,15 +29,15 @@ struct Named {
 };
 
 constexpr std::array<Named, 9> kNamed = {{
-    {"esc", 1, 27},
-    {"enter", 28, 13},
-    {"backspace", 14, 8},
-    {"tab", 15, 9},
-    {"space", 57, 32},
-    {"up", 72, 0},
-    {"down", 80, 0},
-    {"left", 75, 0},
-    {"right", 77, 0},
+    {"esc", pc_scan::kEscape, pc_char::kEscape},
+    {"enter", pc_scan::kEnter, pc_char::kEnter},
+    {"backspace", pc_scan::kBackspace, pc_char::kBackspace},
+    {"tab", pc_scan::kTab, pc_char::kTab},
+    {"space", pc_scan::kSpace, pc_char::kSpace},
+    {"up", pc_scan::kUp, 0},
+    {"down", pc_scan::kDown, 0},
+    {"left", pc_scan::kLeft, 0},
+    {"right", pc_scan::kRight, 0},
 }};
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST(HighscoreProgram, AGameThatRanksIsSavedWithItsName) {
     const fs::path dir = fixtures::temp_dir("hs-game");
     std::ofstream(dir / "DATA.BLS", std::ios::binary)
         << "A:500;\r\r\nB:100;\r\r\nC:50;\r\r\n" + empty_lines(7);
-    const std::string script = read_file(fs::path(BLOXEN_TEST_DIR) / "scripts" / "hs_game.script");
+    const std::string script = read_file(fs::path(BLOXEN_TEST_DIR) / "fixtures" / "hs_game.script");
     ASSERT_FALSE(script.empty());
     const fixtures::RunResult run = fixtures::run_bloxen(dir, script);
     EXPECT_EQ(run.status, 0) << run.err;

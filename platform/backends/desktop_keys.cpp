@@ -10,6 +10,7 @@ namespace desktop_keys {
 namespace {
 
 // USB HID usage IDs of the keys that have rules of their own.
+namespace usb {
 enum Usage : int {
     kA = 0x04,
     kZ = 0x1D,
@@ -38,28 +39,38 @@ enum Usage : int {
     kKeypad5 = 0x5D,
     kKeypadPeriod = 0x63,
 };
+}  // namespace usb
+
+// The PC side of the key map.
+using namespace pc_scan;
 
 // Set-1 scan codes of the USB usages 0x00..0x64; 0 where the PC keyboard has no such key.
+// A row of keys to a line.
+// clang-format off
 constexpr std::array<std::uint8_t, 0x65> kScanOfUsage = {
-    0,  0,  0,  0,                                                           // 0x00 none
-    30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50, 49, 24, 25, 16, 19,  // a..r
-    31, 20, 22, 47, 17, 45, 21, 44,                                          // s..z
-    2,  3,  4,  5,  6,  7,  8,  9,  10, 11,                                  // 1..0
-    28, 1,  14, 15, 57,                              // Enter Esc Backspace Tab Space
-    12, 13, 26, 27, 43, 43, 39, 40, 41, 51, 52, 53,  // - = [ ] \ # ; ' ` , . /
-    58,                                              // Caps Lock
-    59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 87, 88,  // F1..F12
-    0,  70, 0,                                       // Print Screen, Scroll Lock, Pause
-    82, 71, 73, 83, 79, 81,                          // Insert Home PgUp Delete End PgDn
-    77, 75, 80, 72,                                  // Right Left Down Up
-    69, 53, 55, 74, 78, 28,                          // Num Lock, keypad / * - + Enter
-    79, 80, 81, 75, 76, 77, 71, 72, 73, 82, 83,      // keypad 1..9 0 .
-    86,                                              // the key between left Shift and Z
+    0, 0, 0, 0,                                                            // 0x00 none
+    kA, kB, kC, kD, kE, kF, kG, kH, kI, kJ, kK, kL, kM, kN, kO, kP, kQ, kR,
+    kS, kT, kU, kV, kW, kX, kY, kZ,
+    kDigit1, kDigit2, kDigit3, kDigit4, kDigit5, kDigit6, kDigit7, kDigit8, kDigit9, kDigit0,
+    kEnter, kEscape, kBackspace, kTab, kSpace,
+    kMinus, kEquals, kLeftBracket, kRightBracket, kBackslash,
+    kBackslash, kSemicolon, kQuote, kBackquote, kComma, kPeriod, kSlash,  // the first is #
+    kCapsLock,
+    kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
+    0, kScrollLock, 0,                                                     // Print Screen, Pause
+    kInsert, kHome, kPageUp, kDelete, kEnd, kPageDown,
+    kRight, kLeft, kDown, kUp,
+    kNumLock, kSlash, kKeypadStar, kKeypadMinus, kKeypadPlus, kEnter,      // keypad / * - + Enter
+    kEnd, kDown, kPageDown, kLeft, kKeypad5, kRight, kHome, kUp, kPageUp,  // keypad 1..9
+    kInsert, kDelete,                                                      // keypad 0 .
+    kNonUsBackslash,
 };
-static_assert(kScanOfUsage[0x64] == 86, "one scan code for every usage up to 0x64");
+// clang-format on
+static_assert(kScanOfUsage[0x64] == kNonUsBackslash, "one scan code for every usage up to 0x64");
 
 // Left Ctrl, left Shift, left Alt, left GUI, and the same on the right.
-constexpr std::array<std::uint8_t, 8> kScanOfModifier = {29, 42, 56, 0, 29, 54, 56, 0};
+constexpr std::array<std::uint8_t, 8> kScanOfModifier = {kCtrl, kLeftShift,  kAlt, 0,
+                                                         kCtrl, kRightShift, kAlt, 0};
 
 std::uint16_t key(std::uint8_t scan, int chr) {
     return keyboard::word(scan, chr);
@@ -70,28 +81,28 @@ Press keystroke(std::uint16_t word) {
 }
 
 bool is_letter(int usage) {
-    return usage >= kA && usage <= kZ;
+    return usage >= usb::kA && usage <= usb::kZ;
 }
 
 // Cursor keys: the grey block, and the keypad while it does not type digits.
 Press cursor_key(int usage, std::uint8_t scan, const Modifiers& mods) {
-    if (mods.alt || usage == kKeypad5) return {};
+    if (mods.alt || usage == usb::kKeypad5) return {};
     if (!mods.ctrl) return keystroke(key(scan, 0));
     // Ctrl gives the cursor keys scan codes of their own; Ctrl with Up, Down, Insert and
     // Delete was only known to the later keyboard service.
     switch (scan) {
-        case 75:
-            return keystroke(key(115, 0));
-        case 77:
-            return keystroke(key(116, 0));
-        case 79:
-            return keystroke(key(117, 0));
-        case 81:
-            return keystroke(key(118, 0));
-        case 71:
-            return keystroke(key(119, 0));
-        case 73:
-            return keystroke(key(132, 0));
+        case kLeft:
+            return keystroke(key(kCtrlLeft, 0));
+        case kRight:
+            return keystroke(key(kCtrlRight, 0));
+        case kEnd:
+            return keystroke(key(kCtrlEnd, 0));
+        case kPageDown:
+            return keystroke(key(kCtrlPageDown, 0));
+        case kHome:
+            return keystroke(key(kCtrlHome, 0));
+        case kPageUp:
+            return keystroke(key(kCtrlPageUp, 0));
         default:
             return {};
     }
@@ -99,8 +110,8 @@ Press cursor_key(int usage, std::uint8_t scan, const Modifiers& mods) {
 
 // F1..F10: plain, then Shift, Ctrl and Alt each on a run of scan codes of its own.
 Press function_key(int usage, const Modifiers& mods) {
-    const int n = usage - kF1;
-    const int first = mods.alt ? 104 : mods.ctrl ? 94 : mods.shift ? 84 : 59;
+    const int n = usage - usb::kF1;
+    const int first = mods.alt ? kAltF1 : mods.ctrl ? kCtrlF1 : mods.shift ? kShiftF1 : kF1;
     return keystroke(key(std::uint8_t(first + n), 0));
 }
 
@@ -109,22 +120,22 @@ Press control_key(int usage, std::uint8_t scan, char32_t layout_char) {
     char32_t letter = 0;
     if (layout_char >= U'a' && layout_char <= U'z') letter = layout_char;
     if (layout_char >= U'A' && layout_char <= U'Z') letter = layout_char - U'A' + U'a';
-    if (letter == 0 && is_letter(usage)) letter = U'a' + char32_t(usage - kA);
+    if (letter == 0 && is_letter(usage)) letter = U'a' + char32_t(usage - usb::kA);
     if (letter != 0) return keystroke(key(scan, int(letter - U'a') + 1));
     switch (usage) {
-        case kLeftBracket:
+        case usb::kLeftBracket:
             return keystroke(key(scan, 27));
-        case kBackslash:
+        case usb::kBackslash:
             return keystroke(key(scan, 28));
-        case kRightBracket:
+        case usb::kRightBracket:
             return keystroke(key(scan, 29));
-        case kDigit6:
+        case usb::kDigit6:
             return keystroke(key(scan, 30));
-        case kMinus:
+        case usb::kMinus:
             return keystroke(key(scan, 31));
-        case kDigit2:
+        case usb::kDigit2:
             return keystroke(key(scan, 0));  // the NUL character
-        case kSpace:
+        case usb::kSpace:
             return keystroke(key(scan, ' '));
         default:
             return {};
@@ -133,12 +144,12 @@ Press control_key(int usage, std::uint8_t scan, char32_t layout_char) {
 
 Press alt_key(int usage, std::uint8_t scan) {
     if (is_letter(usage)) return keystroke(key(scan, 0));
-    // Alt with the digit row and - = has scan codes 120..131.
-    if (usage >= kDigit1 && usage <= kDigit0)
-        return keystroke(key(std::uint8_t(120 + usage - kDigit1), 0));
-    if (usage == kMinus) return keystroke(key(130, 0));
-    if (usage == kEquals) return keystroke(key(131, 0));
-    if (usage == kSpace) return keystroke(key(scan, ' '));
+    // Alt with the digit row and - = has second codes of its own.
+    if (usage >= usb::kDigit1 && usage <= usb::kDigit0)
+        return keystroke(key(std::uint8_t(kAltDigit1 + usage - usb::kDigit1), 0));
+    if (usage == usb::kMinus) return keystroke(key(kAltMinus, 0));
+    if (usage == usb::kEquals) return keystroke(key(kAltEquals, 0));
+    if (usage == usb::kSpace) return keystroke(key(scan, ' '));
     return {};
 }
 
@@ -155,46 +166,47 @@ std::uint8_t scan_code(int usage) {
     if (usage >= 0 && usage < int(kScanOfUsage.size())) return kScanOfUsage[std::size_t(usage)];
     if (usage >= 0xE0 && usage <= 0xE7) return kScanOfModifier[std::size_t(usage - 0xE0)];
     // The two extra keys of Japanese and Brazilian keyboards.
-    if (usage == 0x87) return 115;
-    if (usage == 0x89) return 125;
+    if (usage == 0x87) return kRo;
+    if (usage == 0x89) return kYen;
     return 0;
 }
 
 Press press(int usage, char32_t layout_char, const Modifiers& mods) {
     const std::uint8_t scan = scan_code(usage);
     // Modifiers, locks and keys without a PC scan code buffer nothing.
-    if (scan == 0 || usage >= 0xE0 || scan == 58 || scan == 69 || scan == 70) return {};
+    if (scan == 0 || usage >= 0xE0 || scan == kCapsLock || scan == kNumLock || scan == kScrollLock)
+        return {};
 
-    if (usage >= kF1 && usage <= kF10) return function_key(usage, mods);
+    if (usage >= usb::kF1 && usage <= usb::kF10) return function_key(usage, mods);
     // F11 and F12 came with the enhanced keyboard; the keyboard service the game calls
     // throws their keystrokes away.
-    if (usage > kF10 && usage < kInsert) return {};
+    if (usage > usb::kF10 && usage < usb::kInsert) return {};
 
-    const bool keypad_digit = usage >= kKeypad1 && usage <= kKeypadPeriod;
+    const bool keypad_digit = usage >= usb::kKeypad1 && usage <= usb::kKeypadPeriod;
     // Shift inverts Num Lock on the keypad, as on the PC.
     if (keypad_digit && mods.num_lock == mods.shift) return cursor_key(usage, scan, mods);
-    if (usage >= kInsert && usage <= kUp) return cursor_key(usage, scan, mods);
+    if (usage >= usb::kInsert && usage <= usb::kUp) return cursor_key(usage, scan, mods);
 
     switch (usage) {
-        case kEnter:
-        case kKeypadEnter:
+        case usb::kEnter:
+        case usb::kKeypadEnter:
             if (mods.alt) return {};
-            return keystroke(key(scan, mods.ctrl ? 10 : 13));
-        case kBackspace:
+            return keystroke(key(scan, mods.ctrl ? pc_char::kLineFeed : pc_char::kEnter));
+        case usb::kBackspace:
             if (mods.alt) return {};
-            return keystroke(key(scan, mods.ctrl ? 127 : 8));
-        case kTab:
+            return keystroke(key(scan, mods.ctrl ? pc_char::kDelete : pc_char::kBackspace));
+        case usb::kTab:
             if (mods.alt || mods.ctrl) return {};
-            return keystroke(key(scan, mods.shift ? 0 : 9));
-        case kEscape:
+            return keystroke(key(scan, mods.shift ? 0 : pc_char::kTab));
+        case usb::kEscape:
             if (mods.alt) return {};
-            return keystroke(key(scan, 27));
+            return keystroke(key(scan, pc_char::kEscape));
         default:
             break;
     }
 
     if (mods.altgr) return {Press::AwaitText, 0, scan};
-    const bool keypad_operator = usage >= kKeypadSlash && usage <= kKeypadPlus;
+    const bool keypad_operator = usage >= usb::kKeypadSlash && usage <= usb::kKeypadPlus;
     if ((keypad_digit || keypad_operator) && (mods.ctrl || mods.alt)) return {};
     if (mods.ctrl) return control_key(usage, scan, layout_char);
     if (mods.alt) return alt_key(usage, scan);

@@ -3,12 +3,8 @@
 
 #include <SDL.h>
 
-#include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstdint>
-
-#include "platform/backends/desktop_support.h"
 
 namespace desktop {
 
@@ -18,44 +14,9 @@ namespace desktop {
 // and are laid out over the next buffer by that time, so tone lengths do not snap to buffers.
 class Speaker {
   public:
-    void open() {
-        const QuietStderr quiet;
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound: the game runs silent
-        SDL_AudioSpec want{};
-        want.freq = 44100;
-        want.format = AUDIO_S16SYS;
-        want.channels = 1;
-        want.samples = 1024;
-        want.callback = &Speaker::callback;
-        want.userdata = this;
-        SDL_AudioSpec have{};
-        device_ =
-            SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-        if (device_ == 0) {
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-            return;
-        }
-        rate_ = have.freq;
-        ramp_step_ = 1.0 / (kRampSeconds * rate_);
-        SDL_PauseAudioDevice(device_, 0);
-    }
-
-    void close() {
-        if (device_ == 0) return;
-        SDL_CloseAudioDevice(device_);
-        device_ = 0;
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
-
-    void set(unsigned hz) {
-        if (device_ == 0) return;
-        SDL_LockAudioDevice(device_);
-        // A full queue keeps its latest entry up to date, so the tone ends as it should.
-        if (changes_ == kMaxChanges) --changes_;
-        change_[std::size_t(changes_++)] = {hz, steady_ns()};
-        SDL_UnlockAudioDevice(device_);
-    }
+    void open();
+    void close();
+    void set(unsigned hz);
 
   private:
     static constexpr int kMaxChanges = 64;
@@ -67,64 +28,10 @@ class Speaker {
         std::int64_t at_ns;
     };
 
-    static void SDLCALL callback(void* self, Uint8* stream, int len) {
-        static_cast<Speaker*>(self)->fill(reinterpret_cast<std::int16_t*>(stream),
-                                          len / int(sizeof(std::int16_t)));
-    }
-
-    // Correction that rounds off a jump of the wave at phase 0 (PolyBLEP).
-    static double blep(double t, double dt) {
-        if (t < dt) {
-            t /= dt;
-            return t + t - t * t - 1.0;
-        }
-        if (t > 1.0 - dt) {
-            t = (t - 1.0) / dt;
-            return t * t + t + t + 1.0;
-        }
-        return 0.0;
-    }
-
-    double step_of(unsigned hz) const { return std::min(double(hz) / rate_, 0.45); }
-
-    void fill(std::int16_t* out, int n) {
-        // The changes made since the last buffer are spread over this one by their times.
-        const std::int64_t now = steady_ns();
-        const std::int64_t since = last_fill_ns_ ? last_fill_ns_ : now;
-        last_fill_ns_ = now;
-        int next = 0;
-        for (int i = 0; i < n; ++i) {
-            while (next < changes_) {
-                const Change& c = change_[std::size_t(next)];
-                const std::int64_t at =
-                    now > since ? (c.at_ns - since) * n / (now - since) : std::int64_t(0);
-                if (at > i) break;
-                target_hz_ = c.hz;
-                ++next;
-            }
-            out[i] = std::int16_t(std::lround(kVolume * next_sample()));
-        }
-        changes_ = 0;
-    }
-
-    double next_sample() {
-        amplitude_ = std::clamp(amplitude_ + (target_hz_ ? ramp_step_ : -ramp_step_), 0.0, 1.0);
-        if (amplitude_ == 0.0 && target_hz_ == 0) {
-            step_ = 0.0;
-            phase_ = 0.0;
-            return 0.0;
-        }
-        if (step_ == 0.0) step_ = step_of(target_hz_);
-        const double before = phase_;
-        phase_ += step_;
-        const bool edge = (before < 0.5 && phase_ >= 0.5) || phase_ >= 1.0;
-        if (phase_ >= 1.0) phase_ -= 1.0;
-        if (edge && target_hz_ != 0) step_ = step_of(target_hz_);
-        double v = phase_ < 0.5 ? 1.0 : -1.0;
-        v += blep(phase_, step_);
-        v -= blep(std::fmod(phase_ + 0.5, 1.0), step_);
-        return v * amplitude_;
-    }
+    static void SDLCALL callback(void* self, Uint8* stream, int len);
+    double step_of(unsigned hz) const;
+    void fill(std::int16_t* out, int n);
+    double next_sample();
 
     SDL_AudioDeviceID device_ = 0;
     int rate_ = 44100;
