@@ -2,13 +2,13 @@
 #include "frontend/credits.h"
 
 #include "frontend/credits_text.h"
-#include "frontend/look.h"
 #include "platform/graphics.h"
+#include "screen/look.h"
 
 namespace {
 
 // The middle and right pieces of the top edge overlap; deliberate, as the game always did.
-constexpr Segment kFrame[] = {
+constexpr look::Segment kFrame[] = {
     {18, 108, 95, 108},   {20, 110, 95, 110},   {18, 108, 18, 452},   {20, 110, 20, 450},
     {166, 108, 533, 108}, {165, 110, 532, 110}, {531, 108, 611, 108}, {530, 110, 610, 110},
     {612, 108, 612, 452}, {610, 110, 610, 450}, {18, 452, 611, 452},  {20, 450, 610, 450},
@@ -17,11 +17,11 @@ constexpr Segment kFrame[] = {
 }  // namespace
 
 void credits() {
-    blue_background();
-    title(180, 6, "CREDITS");
+    look::blue_background();
+    look::title(180, 6, "CREDITS");
     putpixel(150, 20, RED);
-    heading(100, 90, "Name");
-    dotted_frame(kFrame);
+    look::heading(100, 90, "Name");
+    look::dotted_frame(kFrame);
 
     for (const CreditsRole& role : kCreditsRoles) {
         setcolor(LIGHTRED);

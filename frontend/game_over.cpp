@@ -2,11 +2,11 @@
 #include "frontend/game_over.h"
 
 #include "frontend/cues.h"
-#include "frontend/look.h"
 #include "platform/graphics.h"
+#include "screen/look.h"
 
 void game_over() {
-    blue_background();
+    look::blue_background();
     setcolor(BLACK);
     settextstyle(GOTHIC_FONT, HORIZ_DIR, 8);
     outtextxy(80, 180, "GAME OVER");

@@ -6,7 +6,6 @@
 #include "engine/spawn.h"
 #include "frontend/credits.h"
 #include "frontend/game_over.h"
-#include "frontend/look.h"
 #include "frontend/menu_items.h"
 #include "frontend/menu_picture.h"
 #include "highscore/ranking.h"
@@ -15,6 +14,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "screen/game_screen.h"
+#include "screen/look.h"
 
 namespace {
 
@@ -24,9 +24,9 @@ void paint_menu() {
     int gdriver = DETECT;
     int gmode = 0;
     initgraph(&gdriver, &gmode, "J:\\BGI\\");
-    blue_background();
-    title(180, 6, "BLOXEN X");
-    heading(100, 100, "Menu");
+    look::blue_background();
+    look::title(180, 6, "BLOXEN X");
+    look::heading(100, 100, "Menu");
     settextstyle(TRIPLEX_SCR_FONT, HORIZ_DIR, 2);
     for (const MenuItem& item : kMenuItems) outtextxy(item.x, item.y, item.text);
     menubg();

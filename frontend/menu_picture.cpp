@@ -3,9 +3,9 @@
 
 #include <iterator>
 
-#include "frontend/look.h"
 #include "frontend/menu_items.h"
 #include "platform/graphics.h"
+#include "screen/look.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ struct Cell {
     int left, right, top, bottom;
     // Where the cell meets a slanted grid line: a pixel or a line in the cell's colour.
     enum { None, Pixel, Line } extra;
-    Segment segment;
+    look::Segment segment;
 };
 
 // Indices into kCells, by the grid's column and row.
@@ -34,7 +34,7 @@ struct Paint {
     int colour;
 };
 
-constexpr Segment kFrame[] = {
+constexpr look::Segment kFrame[] = {
     {78, 118, 95, 118},   {80, 120, 95, 120},   {78, 118, 78, 402},   {80, 120, 80, 400},
     {166, 118, 251, 118}, {165, 120, 250, 120}, {252, 118, 252, 402}, {250, 120, 250, 400},
     {78, 402, 252, 402},  {80, 400, 250, 400},
@@ -60,7 +60,7 @@ constexpr Block kOtherPieces[] = {
     {BLUE, 424, 424, 302, 342},
 };
 
-constexpr Segment kGridRows[] = {
+constexpr look::Segment kGridRows[] = {
     {378, 120, 487, 120}, {377, 130, 488, 130}, {375, 142, 489, 142}, {374, 156, 490, 156},
     {373, 170, 491, 170}, {372, 186, 492, 186}, {371, 202, 493, 202}, {370, 222, 494, 222},
     {369, 242, 495, 242}, {367, 262, 496, 262}, {365, 282, 497, 282}, {364, 302, 497, 302},
@@ -68,13 +68,13 @@ constexpr Segment kGridRows[] = {
     {360, 400, 500, 400},
 };
 
-constexpr Segment kGridColumns[] = {
+constexpr look::Segment kGridColumns[] = {
     {378, 120, 360, 400}, {396, 120, 380, 400}, {414, 120, 400, 400}, {432, 120, 420, 400},
     {442, 120, 440, 400}, {452, 120, 460, 400}, {470, 120, 480, 400}, {488, 120, 500, 400},
 };
 
 // Right wall, top, left wall and floor, two pixels outside the shaft.
-constexpr Segment kOutline[] = {
+constexpr look::Segment kOutline[] = {
     {490, 118, 502, 402},
     {376, 118, 489, 118},
     {376, 118, 358, 402},
@@ -141,7 +141,7 @@ void show_marker(int item, const Paint (&cells)[N]) {
 }  // namespace
 
 void menubg() {
-    dotted_frame(kFrame);
+    look::dotted_frame(kFrame);
     setlinestyle(SOLID_LINE, 0, 0);
 
     setcolor(BLACK);
@@ -155,11 +155,11 @@ void menubg() {
     draw_blocks(std::begin(kOtherPieces), std::end(kOtherPieces));
 
     setcolor(DARKGRAY);
-    draw_segments(kGridRows);
-    draw_segments(kGridColumns);
+    look::draw_segments(kGridRows);
+    look::draw_segments(kGridColumns);
 
     setcolor(WHITE);
-    draw_segments(kOutline);
+    look::draw_segments(kOutline);
 }
 
 void new_game_gr() {

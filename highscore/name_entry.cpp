@@ -1,10 +1,10 @@
 // The name-entry screen and its key loop.
 #include <cstring>
 
-#include "frontend/look.h"
 #include "highscore/ranking.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
+#include "screen/look.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ bool unstorable(int code) {
 }
 
 // The top edges leave a gap for the label "Name".
-constexpr Segment kFrame[] = {
+constexpr look::Segment kFrame[] = {
     {218, 168, 235, 168}, {220, 170, 235, 170}, {218, 168, 218, 252}, {220, 170, 220, 250},
     {306, 168, 391, 168}, {305, 170, 390, 170}, {392, 168, 392, 252}, {390, 170, 390, 250},
     {218, 252, 392, 252}, {220, 250, 390, 250},
@@ -33,10 +33,10 @@ void redraw(const char* entry) {
 
 void playernamebg() {
     setbkcolor(BLUE);
-    title(150, 5, "PLAYER NAME");
+    look::title(150, 5, "PLAYER NAME");
     putpixel(150, 20, RED);
-    heading(240, 150, "Name");
-    dotted_frame(kFrame);
+    look::heading(240, 150, "Name");
+    look::dotted_frame(kFrame);
 
     setcolor(YELLOW);
     settextstyle(TRIPLEX_SCR_FONT, HORIZ_DIR, 2);

@@ -3,14 +3,14 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "frontend/look.h"
 #include "highscore/table.h"
 #include "platform/graphics.h"
+#include "screen/look.h"
 
 namespace {
 
 // Two gaps in the top edge, over the headings "Name" and "Score".
-constexpr Segment kFrame[] = {
+constexpr look::Segment kFrame[] = {
     {18, 113, 95, 113},   {20, 115, 95, 115},   {18, 113, 18, 437},   {20, 115, 20, 435},
     {166, 113, 461, 113}, {165, 115, 460, 115}, {531, 113, 611, 113}, {530, 115, 610, 115},
     {612, 113, 612, 437}, {610, 115, 610, 435}, {18, 437, 611, 437},  {20, 435, 610, 435},
@@ -24,12 +24,12 @@ int row_y(int i) {
 
 void highscorebg() {
     setbkcolor(BLUE);
-    title(160, 6, "HIGHSCORE");
+    look::title(160, 6, "HIGHSCORE");
     // Ten pixels left of the title; deliberate, as the game always did.
     putpixel(150, 20, RED);
-    heading(100, 95, "Name");
-    heading(470, 95, "Score");
-    dotted_frame(kFrame);
+    look::heading(100, 95, "Name");
+    look::heading(470, 95, "Score");
+    look::dotted_frame(kFrame);
 
     setcolor(LIGHTRED);
     settextstyle(TRIPLEX_FONT, HORIZ_DIR, 3);

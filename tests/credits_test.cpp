@@ -49,7 +49,7 @@ TEST(Credits, PaintsTheWholeScreenWithFrameAndTexts) {
     bar(0, 0, 639, 479);
     credits();
 
-    const Segment frame[] = {
+    const look::Segment frame[] = {
         {18, 108, 95, 108},   {20, 110, 95, 110},   {18, 108, 18, 452},   {20, 110, 20, 450},
         {166, 108, 533, 108}, {165, 110, 532, 110}, {531, 108, 611, 108}, {530, 110, 610, 110},
         {612, 108, 612, 452}, {610, 110, 610, 450}, {18, 452, 611, 452},  {20, 450, 610, 450},
@@ -61,7 +61,7 @@ TEST(Credits, PaintsTheWholeScreenWithFrameAndTexts) {
             if (c == MAGENTA && wrong++ < 5) ADD_FAILURE() << "not painted over: " << x << "," << y;
             if (y < 100) continue;  // the title is light green too
             bool want = false;
-            for (const Segment& s : frame) want = want || on_dotted(s, x, y);
+            for (const look::Segment& s : frame) want = want || on_dotted(s, x, y);
             if ((c == LIGHTGREEN) != want && wrong++ < 5) {
                 ADD_FAILURE() << "frame at " << x << "," << y << (want ? " missing" : " extra");
             }

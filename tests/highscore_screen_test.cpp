@@ -17,12 +17,12 @@ using fixtures::on_dotted;
 
 // Below `from_y` light green is the frame alone: exactly the pixels of its dotted lines.
 template <std::size_t N>
-void expect_frame(const Segment (&frame)[N], int from_y) {
+void expect_frame(const look::Segment (&frame)[N], int from_y) {
     int wrong = 0;
     for (int y = from_y; y < 480; ++y) {
         for (int x = 0; x < 640; ++x) {
             bool want = false;
-            for (const Segment& s : frame) want = want || on_dotted(s, x, y);
+            for (const look::Segment& s : frame) want = want || on_dotted(s, x, y);
             if ((getpixel(x, y) == LIGHTGREEN) != want && wrong++ < 5) {
                 ADD_FAILURE() << "frame at " << x << "," << y << (want ? " missing" : " extra");
             }
@@ -51,7 +51,7 @@ TEST(HighscoreScreen, FrameHeadingsAndRankLabels) {
     showhighscores();
     EXPECT_EQ(getbkcolor(), BLUE);
     EXPECT_EQ(getpixel(150, 20), RED);
-    const Segment frame[] = {
+    const look::Segment frame[] = {
         {18, 113, 95, 113},   {20, 115, 95, 115},   {18, 113, 18, 437},   {20, 115, 20, 435},
         {166, 113, 461, 113}, {165, 115, 460, 115}, {531, 113, 611, 113}, {530, 115, 610, 115},
         {612, 113, 612, 437}, {610, 115, 610, 435}, {18, 437, 611, 437},  {20, 435, 610, 435},
@@ -106,7 +106,7 @@ TEST(NameEntryScreen, PictureFrameAndPrompt) {
     playernamebg();
     EXPECT_EQ(getbkcolor(), BLUE);
     EXPECT_EQ(getpixel(150, 20), RED);
-    const Segment frame[] = {
+    const look::Segment frame[] = {
         {218, 168, 235, 168}, {220, 170, 235, 170}, {218, 168, 218, 252}, {220, 170, 220, 250},
         {306, 168, 391, 168}, {305, 170, 390, 170}, {392, 168, 392, 252}, {390, 170, 390, 250},
         {218, 252, 392, 252}, {220, 250, 390, 250},

@@ -88,7 +88,7 @@ void empty_well() {
     MESSAGE = MSG_NONE;
 }
 
-bool on_dotted(const Segment& s, int x, int y) {
+bool on_dotted(const look::Segment& s, int x, int y) {
     if (s.y1 == s.y2) {
         if (y != s.y1 || x < std::min(s.x1, s.x2) || x > std::max(s.x1, s.x2)) return false;
         return std::abs(x - s.x1) % 4 < 2;

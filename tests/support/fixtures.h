@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "frontend/look.h"
 #include "platform/png_image.h"
+#include "screen/look.h"
 
 namespace fixtures {
 
@@ -49,6 +49,6 @@ void empty_well();
 
 // Whether a dotted horizontal or vertical line sets pixel (x, y): two on, two off, from
 // its first end point.
-bool on_dotted(const Segment& s, int x, int y);
+bool on_dotted(const look::Segment& s, int x, int y);
 
 }  // namespace fixtures

@@ -4,6 +4,8 @@
 
 #include <span>
 
+namespace look {
+
 struct Segment {
     int x1, y1, x2, y2;
 };
@@ -22,3 +24,5 @@ void heading(int x, int y, const char* text);
 
 // LIGHTGREEN dotted lines; the style stays dotted afterwards.
 void dotted_frame(std::span<const Segment> lines);
+
+}  // namespace look

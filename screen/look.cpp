@@ -1,6 +1,8 @@
-#include "frontend/look.h"
+#include "screen/look.h"
 
 #include "platform/graphics.h"
+
+namespace look {
 
 void draw_segments(std::span<const Segment> lines) {
     for (const Segment& s : lines) line(s.x1, s.y1, s.x2, s.y2);
@@ -28,3 +30,5 @@ void dotted_frame(std::span<const Segment> lines) {
     setlinestyle(DOTTED_LINE, 0, 1);
     draw_segments(lines);
 }
+
+}  // namespace look
