@@ -12,18 +12,16 @@ struct CreditsRole {
 };
 
 // Who held each role on the original team is not on record, and no name is made up: the
-// first line of a role credits the team as a whole, and each further place says plainly
-// that its person's name is not known.
+// first line of a role credits the team as a whole and the role's further places stay empty.
 inline constexpr const char* kTeam = "The BLOXEN X team";
-inline constexpr const char* kUnknown = "(name not known)";
+inline constexpr const char* kEmpty = "";
 
-inline constexpr const char* kLeadProgrammers[] = {kTeam, kUnknown};
+inline constexpr const char* kLeadProgrammers[] = {kTeam, kEmpty};
 inline constexpr const char* kGraphics[] = {kTeam};
 inline constexpr const char* kDocumentation[] = {kTeam};
-inline constexpr const char* kProjectLeads[] = {kTeam, kUnknown, kUnknown, kUnknown};
-inline constexpr const char* kDevelopers[] = {kTeam,    kUnknown, kUnknown, kUnknown,
-                                              kUnknown, kUnknown, kUnknown, kUnknown,
-                                              kUnknown, kUnknown, kUnknown};
+inline constexpr const char* kProjectLeads[] = {kTeam, kEmpty, kEmpty, kEmpty};
+inline constexpr const char* kDevelopers[] = {kTeam,  kEmpty, kEmpty, kEmpty, kEmpty, kEmpty,
+                                              kEmpty, kEmpty, kEmpty, kEmpty, kEmpty};
 
 // Code page 437: the \x84 is the a with two dots.
 inline constexpr CreditsRole kCreditsRoles[] = {

@@ -70,7 +70,8 @@ TEST(Credits, PaintsTheWholeScreenWithFrameAndTexts) {
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(getpixel(150, 20), RED);
 
-    // Every yellow pixel belongs to a name line, and every name line shows.
+    // Every yellow pixel belongs to a name line; every line with a name shows, an empty one
+    // shows nothing.
     settextstyle(TRIPLEX_SCR_FONT, HORIZ_DIR, 1);
     std::vector<int> per_line;
     for (const CreditsRole& role : kCreditsRoles) {
@@ -82,7 +83,7 @@ TEST(Credits, PaintsTheWholeScreenWithFrameAndTexts) {
                     n += getpixel(x, y) == YELLOW;
                 }
             }
-            EXPECT_GT(n, 0) << role.names[i] << " at y " << top;
+            EXPECT_EQ(n > 0, *role.names[i] != 0) << role.names[i] << " at y " << top;
             per_line.push_back(n);
         }
     }
