@@ -38,15 +38,6 @@ void use_script(std::string_view script_text) {
     initgraph(&driver, &mode, "");
 }
 
-std::filesystem::path temp_dir(std::string_view name) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                      ("bloxen-test-" + std::to_string(::getpid())) /
-                                      std::string(name);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 RunResult run_bloxen(const std::filesystem::path& dir, std::string_view script_text,
                      std::string_view extra_args) {
     { std::ofstream(dir / "run.script", std::ios::binary) << script_text; }

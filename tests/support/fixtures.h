@@ -15,7 +15,8 @@ namespace fixtures {
 // state: graphics open, keyboard empty, generator seeded 0.
 void use_script(std::string_view script_text);
 
-// A fresh, empty directory for one test.
+// A fresh, empty directory for one test, inside the test's own folder, which goes when the
+// test ends, pass or fail.
 std::filesystem::path temp_dir(std::string_view name);
 
 struct RunResult {
