@@ -46,26 +46,35 @@ std::uint8_t from_unicode(char32_t cp) {
     return 0;
 }
 
+std::size_t decode_one(std::string_view text, std::size_t at, char32_t* cp) {
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[at + k]); };
+    const unsigned char b = byte(0);
+    if (b < 0x80) {
+        *cp = b;
+        return 1;
+    }
+    const std::size_t len = (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
+    if (len == 0 || at + len > text.size()) return 0;
+    char32_t v = b & (0x7F >> len);
+    for (std::size_t k = 1; k < len; ++k) {
+        if ((byte(k) & 0xC0) != 0x80) return 0;
+        v = (v << 6) | (byte(k) & 0x3F);
+    }
+    // Each code point has one encoding, the shortest; surrogates are not characters.
+    constexpr char32_t kLeast[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (v < kLeast[len] || v > 0x10FFFF || (v >= 0xD800 && v <= 0xDFFF)) return 0;
+    *cp = v;
+    return len;
+}
+
 std::u32string decode_utf8(std::string_view text) {
     std::u32string out;
     std::size_t i = 0;
     while (i < text.size()) {
-        const unsigned char b = static_cast<unsigned char>(text[i]);
-        int len = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 0;
-        char32_t cp = len == 1 ? b : len == 2 ? (b & 0x1F) : len == 3 ? (b & 0x0F) : (b & 0x07);
-        bool ok = len > 0 && i + std::size_t(len) <= text.size();
-        for (int k = 1; ok && k < len; ++k) {
-            const unsigned char c = static_cast<unsigned char>(text[i + std::size_t(k)]);
-            ok = (c & 0xC0) == 0x80;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += std::size_t(len);
+        char32_t cp = 0;
+        const std::size_t len = decode_one(text, i, &cp);
+        out.push_back(len == 0 ? 0xFFFD : cp);
+        i += len == 0 ? 1 : len;
     }
     return out;
 }

@@ -1,10 +1,13 @@
 #include "platform/script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "platform/bios_clock.h"
 #include "platform/cp437.h"
@@ -20,11 +23,11 @@ constexpr std::uint32_t kMaxWait = kTicksPerDay;
 
 struct Parser {
     const std::string& file;
-    int line_no;
+    std::size_t line_no;
     std::string* error;
 
     bool fail(const std::string& message) {
-        *error = file + ":" + std::to_string(line_no) + ": " + message;
+        if (error) *error = file + ":" + std::to_string(line_no) + ": " + message;
         return false;
     }
 
@@ -57,15 +60,26 @@ std::string_view take_word(std::string_view* rest) {
     return word;
 }
 
-bool parse_type(Parser& p, std::string_view text, ScriptLine* line) {
-    for (char32_t cp : cp437::decode_utf8(text)) {
-        const std::uint8_t code = cp437::from_unicode(cp);
-        if (cp == 0xFFFD || (code == 0 && cp != 0)) {
-            return p.fail("cannot type U+" + std::to_string(std::uint32_t(cp)) +
+std::string code_point_name(char32_t cp) {
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", unsigned(cp));
+    return name;
+}
+
+// Every character must be well-formed UTF-8 and have a code page 437 byte.
+bool check_typed(Parser& p, std::string_view raw, std::string_view typed) {
+    for (std::size_t at = 0; at < typed.size();) {
+        char32_t cp = 0;
+        const std::size_t len = cp437::decode_one(typed, at, &cp);
+        if (len == 0) {
+            const std::size_t column = std::size_t(typed.data() - raw.data()) + at + 1;
+            return p.fail("type: not valid UTF-8 at column " + std::to_string(column));
+        }
+        if (cp != 0 && cp437::from_unicode(cp) == 0) {
+            return p.fail("cannot type " + code_point_name(cp) +
                           ": code page 437 has no such character");
         }
-        const std::uint8_t scan = code < 0x80 ? us_keys::scan_code(char(code)) : 0;
-        line->keys.push_back(keyboard::word(scan, code));
+        at += len;
     }
     return true;
 }
@@ -94,9 +108,9 @@ bool parse_line(Parser& p, std::string_view raw, std::optional<ScriptLine>* out)
         const std::string_view name = take_word(&rest);
         const auto word = us_keys::named(name);
         if (!word) return p.fail("unknown key name '" + std::string(name) + "'");
-        std::uint32_t count = 1;
-        if (!rest.empty() && !p.number(rest, kMaxCount, "key count", &count)) return false;
-        line.keys.assign(count, *word);
+        line.key = *word;
+        line.value = 1;
+        if (!rest.empty() && !p.number(rest, kMaxCount, "key count", &line.value)) return false;
     } else if (cmd == "raw") {
         line.kind = ScriptLine::Keys;
         std::uint32_t scan = 0;
@@ -104,54 +118,109 @@ bool parse_line(Parser& p, std::string_view raw, std::optional<ScriptLine>* out)
         const std::string_view first = take_word(&rest);
         if (!p.number(first, 255, "scan code", &scan)) return false;
         if (!p.number(rest, 255, "character code", &chr)) return false;
-        line.keys.push_back(keyboard::word(int(scan), int(chr)));
+        line.key = keyboard::word(int(scan), int(chr));
+        line.value = 1;
     } else if (cmd == "type") {
         line.kind = ScriptLine::Keys;
         // Everything after "type " is typed, blanks included.
         const std::size_t at = text.find("type");
         std::string_view typed = text.substr(at + 4);
         if (!typed.empty()) typed.remove_prefix(1);
-        if (!parse_type(p, typed, &line)) return false;
+        if (!check_typed(p, raw, typed)) return false;
+        line.typed = typed;
     } else if (cmd == "shot") {
         line.kind = ScriptLine::Shot;
         if (rest.empty()) return p.fail("shot needs a file name");
-        line.path = std::string(rest);
+        line.path = rest;
     } else {
         return p.fail("unknown command '" + std::string(cmd) +
                       "' (expected seed, clock, key, raw, type, wait or shot)");
     }
-    *out = std::move(line);
+    *out = line;
     return true;
+}
+
+// From `*at`, the next line that does something, moving `*at` and `*line_no` past it; at the
+// end `*at` goes past the text. False on a bad line.
+bool read_next(std::string_view text, const std::string& file, std::size_t* at,
+               std::size_t* line_no, std::optional<ScriptLine>* out, std::string* error) {
+    out->reset();
+    Parser p{file, *line_no, error};
+    while (*at <= text.size() && !*out) {
+        const std::size_t end = text.find('\n', *at);
+        const std::string_view raw =
+            text.substr(*at, end == std::string_view::npos ? std::string_view::npos : end - *at);
+        *at = end == std::string_view::npos ? text.size() + 1 : end + 1;
+        p.line_no = ++*line_no;
+        if (!parse_line(p, raw, out)) return false;
+    }
+    return true;
+}
+
+std::optional<Script> checked(Script script, std::string* error) {
+    std::size_t at = 0;
+    std::size_t line_no = 0;
+    std::optional<ScriptLine> line;
+    do {
+        if (!read_next(script.text, script.file, &at, &line_no, &line, error)) {
+            return std::nullopt;
+        }
+    } while (line);
+    return script;
 }
 
 }  // namespace
 
 std::optional<Script> parse_script(std::string_view text, const std::string& file,
                                    std::string* error) {
-    Script script{file, {}};
-    Parser p{file, 0, error};
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        const std::size_t end = text.find('\n', start);
-        const std::string_view raw = text.substr(
-            start, end == std::string_view::npos ? std::string_view::npos : end - start);
-        ++p.line_no;
-        std::optional<ScriptLine> line;
-        if (!parse_line(p, raw, &line)) return std::nullopt;
-        if (line) script.lines.push_back(std::move(*line));
-        if (end == std::string_view::npos) break;
-        start = end + 1;
-    }
-    return script;
+    return checked(Script{file, std::string(text)}, error);
 }
 
 std::optional<Script> load_script(const std::string& file, std::string* error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    const auto cannot_read = [&] {
         *error = file + ":0: cannot read script: " + std::strerror(errno);
         return std::nullopt;
+    };
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return cannot_read();
+    Script script{file, {}};
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        script.text.reserve(std::size_t(info.st_size));
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse_script(text.str(), file, error);
+    // Read straight into the one string the run keeps; a directory fails here (EISDIR).
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int saved = errno;
+            ::close(fd);
+            errno = saved;
+            return cannot_read();
+        }
+        if (n == 0) break;
+        script.text.append(chunk, std::size_t(n));
+    }
+    ::close(fd);
+    return checked(std::move(script), error);
+}
+
+std::optional<ScriptLine> ScriptReader::next() {
+    std::optional<ScriptLine> line;
+    // A parsed script has no bad line; should one turn up, the script ends there.
+    if (!read_next(script_->text, script_->file, &at_, &line_no_, &line, nullptr)) {
+        at_ = script_->text.size() + 1;
+        return std::nullopt;
+    }
+    return line;
+}
+
+std::uint16_t typed_key(std::string_view typed, std::size_t* at) {
+    char32_t cp = 0;
+    const std::size_t len = cp437::decode_one(typed, *at, &cp);
+    *at += len == 0 ? 1 : len;
+    const std::uint8_t code = cp437::from_unicode(cp);
+    const std::uint8_t scan = code < 0x80 ? us_keys::scan_code(char(code)) : 0;
+    return keyboard::word(scan, code);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/backends/select.h"
@@ -31,8 +32,9 @@ void shutdown_backend() {
 }  // namespace
 
 void platform_start(int argc, char** argv) {
-    std::string script_path;
-    std::string wav_path;
+    // Given but empty is a file name too (one that cannot be read), not "none".
+    std::optional<std::string> script_path;
+    std::optional<std::string> wav_path;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -43,25 +45,30 @@ void platform_start(int argc, char** argv) {
             std::exit(0);
         } else if (arg == "--script" || arg == "--wav") {
             if (i + 1 == argc) usage_error(arg + " needs a file name");
-            (arg == "--script" ? script_path : wav_path) = argv[++i];
+            if (arg == "--script") {
+                script_path = argv[++i];
+            } else {
+                wav_path = argv[++i];
+            }
         } else {
             usage_error("unknown argument '" + arg + "'");
         }
     }
-    if (!wav_path.empty() && script_path.empty()) usage_error("--wav needs --script");
+    if (wav_path && !script_path) usage_error("--wav needs --script");
+    if (wav_path && wav_path->empty()) usage_error("--wav needs a file name");
 
     BackendChoice choice;
-    choice.wav_path = wav_path;
-    if (!script_path.empty()) {
+    choice.wav_path = wav_path.value_or("");
+    if (script_path) {
         std::string error;
-        choice.script = load_script(script_path, &error);
+        choice.script = load_script(*script_path, &error);
         if (!choice.script) {
             std::fprintf(stderr, "%s\n", error.c_str());
             std::exit(2);
         }
     }
     std::string error;
-    std::unique_ptr<Backend> chosen = select_backend(choice, &error);
+    std::unique_ptr<Backend> chosen = select_backend(std::move(choice), &error);
     if (!chosen) {
         std::fprintf(stderr, "bloxen: %s\n", error.c_str());
         std::exit(1);

@@ -32,8 +32,9 @@ class KeyFeed final : public Backend {
         const std::optional<Script> script = parse_script(script_text, "keys", &error);
         EXPECT_TRUE(script) << error;
         if (!script) return;
-        for (const ScriptLine& line : script->lines) {
-            keys_.insert(keys_.end(), line.keys.begin(), line.keys.end());
+        ScriptReader lines(*script);
+        while (const std::optional<ScriptLine> line = lines.next()) {
+            for_each_key(*line, [&](std::uint16_t word) { keys_.push_back(word); });
         }
     }
 

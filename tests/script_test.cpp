@@ -1,5 +1,10 @@
 // The scripted mode: its language, its stepping rules and the program's exit statuses.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
 
 #include "platform/bios_clock.h"
 #include "platform/keyboard.h"
@@ -24,7 +29,19 @@ TEST(ScriptParser, RejectsBadLinesNamingFileAndLine) {
         {"raw 256 0", "s.script:3: scan code must be"},
         {"raw 1", "s.script:3: character code must be"},
         {"wait", "s.script:3: wait ticks must be"},
-        {"type \xE2\x82\xAC", "s.script:3: cannot type"},  // the euro sign is not in CP437
+        // The euro sign and U+FFFD are well-formed but not in code page 437.
+        {"type \xE2\x82\xAC", "s.script:3: cannot type U+20AC: code page 437"},
+        {"type \xEF\xBF\xBD", "s.script:3: cannot type U+FFFD"},
+        // Overlong forms, surrogates, past U+10FFFF, cut short, a stray continuation byte.
+        {"type \xC0\x80", "s.script:3: type: not valid UTF-8 at column 6"},
+        {"type A\xC1\x81", "s.script:3: type: not valid UTF-8 at column 7"},
+        {"type \xE0\x81\x81", "s.script:3: type: not valid UTF-8"},
+        {"type \xF0\x80\x81\x81", "s.script:3: type: not valid UTF-8"},
+        {"type \xED\xA0\x80", "s.script:3: type: not valid UTF-8"},
+        {"type \xF4\x90\x80\x80", "s.script:3: type: not valid UTF-8"},
+        {"type \xF8\x88\x80\x80\x80", "s.script:3: type: not valid UTF-8"},
+        {"type \xC3", "s.script:3: type: not valid UTF-8"},
+        {"type \x80", "s.script:3: type: not valid UTF-8"},
         {"shot", "s.script:3: shot needs a file name"},
     };
     for (const BadLine& c : cases) {
@@ -35,23 +52,43 @@ TEST(ScriptParser, RejectsBadLinesNamingFileAndLine) {
     }
 }
 
+// Every line that does something, with its number and keystrokes.
+struct Parsed {
+    ScriptLine line;
+    std::vector<std::uint16_t> keys;
+};
+
+std::vector<Parsed> parsed_lines(const Script& script) {
+    std::vector<Parsed> out;
+    ScriptReader reader(script);
+    while (const std::optional<ScriptLine> line = reader.next()) {
+        out.push_back({*line, {}});
+        for_each_key(*line, [&](std::uint16_t word) { out.back().keys.push_back(word); });
+    }
+    return out;
+}
+
 TEST(ScriptParser, AcceptsEveryLineKind) {
     std::string error;
     const auto script = parse_script(
         "seed 4294967295\r\nclock 1573039\nkey a 0\nkey down 3\nraw 255 255\n"
-        "type \xC3\xA4 b\ntype\nwait 0\nshot x.png\n  # indented comment\n",
+        "type \xC3\xA4 b\ntype\n\nwait 0\nshot x.png\n  # indented comment\nkey z 1000",
         "s.script", &error);
     ASSERT_TRUE(script) << error;
-    ASSERT_EQ(script->lines.size(), 9u);
-    EXPECT_EQ(script->lines[0].value, 4294967295u);
-    EXPECT_TRUE(script->lines[2].keys.empty());
-    EXPECT_EQ(script->lines[3].keys.size(), 3u);
-    EXPECT_EQ(script->lines[4].keys[0], 0xFFFF);
+    const std::vector<Parsed> lines = parsed_lines(*script);
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines[0].line.value, 4294967295u);
+    EXPECT_TRUE(lines[2].keys.empty());
+    EXPECT_EQ(lines[3].keys, std::vector<std::uint16_t>(3, 80 * 256));
+    EXPECT_EQ(lines[4].keys, std::vector<std::uint16_t>{0xFFFF});
     // a-umlaut is CP437 0x84 with no US key; the blank and b have theirs.
-    EXPECT_EQ(script->lines[5].keys,
-              (std::vector<std::uint16_t>{0x0084, 57 * 256 + ' ', 48 * 256 + 'b'}));
-    EXPECT_TRUE(script->lines[6].keys.empty());
-    EXPECT_EQ(script->lines[8].path, "x.png");
+    EXPECT_EQ(lines[5].keys, (std::vector<std::uint16_t>{0x0084, 57 * 256 + ' ', 48 * 256 + 'b'}));
+    EXPECT_TRUE(lines[6].keys.empty());
+    EXPECT_EQ(lines[7].line.kind, ScriptLine::Wait);
+    EXPECT_EQ(lines[7].line.line_no, 9u);  // the blank line counts
+    EXPECT_EQ(lines[8].line.path, "x.png");
+    EXPECT_EQ(lines[9].keys.size(), 1000u);
+    EXPECT_EQ(lines[9].line.line_no, 12u);
 }
 
 TEST(ScriptStepping, AWaitPassesOneTickPerNonBlockingLook) {
@@ -125,6 +162,9 @@ TEST(ProgramRun, ExitStatusesAndMessages) {
         {"ended", "key down\n", "", 3, "script ended"},
         {"bad_line", "key down\nfrobnicate\n", "", 2, "run.script:2: unknown command"},
         {"missing", "", "--script nothere.script", 2, "nothere.script:0: cannot read script"},
+        {"directory", "", "--script .", 2, ".:0: cannot read script: Is a directory"},
+        {"empty_name", "", "--script ''", 2, ":0: cannot read script: No such file"},
+        {"empty_wav", "key space\n", "--wav ''", 2, "--wav needs a file name"},
         {"unknown_arg", "", "--frob", 2, "usage: bloxen"},
         {"wav_dir", "key space\n", "--wav no/such/dir.wav", 2, "cannot write no/such/dir.wav"},
     };
@@ -134,6 +174,36 @@ TEST(ProgramRun, ExitStatusesAndMessages) {
         EXPECT_EQ(result.status, c.status) << c.name << ": " << result.err;
         EXPECT_NE(result.err.find(c.err), std::string::npos) << c.name << ": " << result.err;
     }
+}
+
+// The peak memory (KiB) of the program run in `dir` on `script_text`, which must exit 0.
+long peak_kib(const std::filesystem::path& dir, const std::string& script_text) {
+    { std::ofstream(dir / "run.script", std::ios::binary) << script_text; }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(dir.c_str()) == 0) {
+            ::execl(BLOXEN_EXE, BLOXEN_EXE, "--script", "run.script", static_cast<char*>(nullptr));
+        }
+        ::_exit(127);
+    }
+    int status = -1;
+    rusage usage{};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child) return -1;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    return usage.ru_maxrss;
+}
+
+TEST(ProgramRun, MemoryStaysWithinTheScriptsSize) {
+    // A megabyte of long key lines behind an Exit: the lines are checked, never run.
+    const std::string exit_now = "key down 3\nkey space\n";
+    std::string big = exit_now;
+    while (big.size() < (1u << 20)) big += "key down 1000\n";
+    const auto dir = fixtures::temp_dir("run-memory");
+    const long small_kib = peak_kib(dir, exit_now);
+    const long big_kib = peak_kib(dir, big);
+    ASSERT_GT(small_kib, 0);
+    // A megabyte of text and a little more; expanding the counts took over 150 MB.
+    EXPECT_LT(big_kib - small_kib, 16 * 1024) << small_kib << " KiB, then " << big_kib << " KiB";
 }
 
 TEST(ProgramRun, ABadScriptStopsBeforeAnythingRuns) {

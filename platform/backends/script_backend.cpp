@@ -13,7 +13,8 @@ namespace {
 
 class ScriptBackend final : public Backend {
   public:
-    ScriptBackend(Script script, const std::string& wav_path) : script_(std::move(script)) {
+    ScriptBackend(Script script, const std::string& wav_path)
+        : script_(std::move(script)), reader_(script_) {
         if (!wav_path.empty()) {
             std::string error;
             if (!wav_.open(wav_path, &error)) {
@@ -52,11 +53,12 @@ class ScriptBackend final : public Backend {
             return;
         }
         for (;;) {
-            if (next_ == script_.lines.size()) {
+            const std::optional<ScriptLine> next = reader_.next();
+            if (!next) {
                 std::fputs("script ended\n", stderr);
                 std::exit(3);
             }
-            const ScriptLine& line = script_.lines[next_++];
+            const ScriptLine& line = *next;
             switch (line.kind) {
                 case ScriptLine::Seed:
                     seed_ = line.value;
@@ -68,10 +70,15 @@ class ScriptBackend final : public Backend {
                 case ScriptLine::Shot:
                     shot(line);
                     break;
-                case ScriptLine::Keys:
-                    for (std::uint16_t word : line.keys) keyboard::push(word);
-                    if (!line.keys.empty()) return;
+                case ScriptLine::Keys: {
+                    bool queued = false;
+                    for_each_key(line, [&](std::uint16_t word) {
+                        keyboard::push(word);
+                        queued = true;
+                    });
+                    if (queued) return;
                     break;
+                }
                 case ScriptLine::Wait:
                     if (line.value == 0) break;
                     wait_left_ = line.value - 1;
@@ -92,14 +99,14 @@ class ScriptBackend final : public Backend {
 
     void shot(const ScriptLine& line) {
         std::string error;
-        if (!write_png(line.path, screen_frame, &error)) {
-            std::fprintf(stderr, "%s:%d: %s\n", script_.file.c_str(), line.line_no, error.c_str());
+        if (!write_png(std::string(line.path), screen_frame, &error)) {
+            std::fprintf(stderr, "%s:%zu: %s\n", script_.file.c_str(), line.line_no, error.c_str());
             std::exit(2);
         }
     }
 
     Script script_;
-    std::size_t next_ = 0;
+    ScriptReader reader_;
     std::int64_t now_ms_ = 0;
     std::uint32_t wait_left_ = 0;
     std::uint32_t seed_ = 0;

@@ -3,7 +3,7 @@
 
 #include "platform/backends/backends.h"
 
-std::unique_ptr<Backend> select_backend(const BackendChoice& choice, std::string* error) {
-    if (choice.script) return make_script_backend(*choice.script, choice.wav_path);
+std::unique_ptr<Backend> select_backend(BackendChoice choice, std::string* error) {
+    if (choice.script) return make_script_backend(std::move(*choice.script), choice.wav_path);
     return make_desktop_backend(error);
 }

@@ -12,4 +12,5 @@ struct BackendChoice {
     std::string wav_path;          // speaker capture of a headless run
 };
 
-std::unique_ptr<Backend> select_backend(const BackendChoice& choice, std::string* error);
+// Takes the script over, so a headless run holds it once.
+std::unique_ptr<Backend> select_backend(BackendChoice choice, std::string* error);

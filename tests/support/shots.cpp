@@ -48,11 +48,12 @@ void expect_shots_match(const std::filesystem::path& dir, const std::string& scr
     std::string error;
     const std::optional<Script> script = parse_script(script_text, "run.script", &error);
     ASSERT_TRUE(script) << error;
-    for (const ScriptLine& line : script->lines) {
-        if (line.kind != ScriptLine::Shot) continue;
-        const std::filesystem::path actual = dir / line.path;
+    ScriptReader lines(*script);
+    while (const std::optional<ScriptLine> line = lines.next()) {
+        if (line->kind != ScriptLine::Shot) continue;
+        const std::filesystem::path actual = dir / line->path;
         const std::filesystem::path expected =
-            std::filesystem::path(BLOXEN_TEST_DIR) / "expected" / line.path;
+            std::filesystem::path(BLOXEN_TEST_DIR) / "expected" / line->path;
         if (updating()) {
             ASSERT_TRUE(std::filesystem::exists(actual)) << actual;
             std::filesystem::copy_file(actual, expected,
