@@ -14,8 +14,11 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "support/fixtures.h"
+#include "support/well.h"
 
 namespace {
+
+using fixtures::place;
 
 // A script whose keyboard looks set the clock to each tick in turn (the key is thrown away).
 std::string clockSteps(const std::vector<int>& ticks) {
@@ -41,19 +44,6 @@ void resetGame() {
     std::memset(oldarea, 0, sizeof oldarea);
     MESSAGE = MSG_NONE;
     TIMEINT = 10;
-}
-
-void place(int shape, int colour, int x, int y) {
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) box[r][c] = BOX[shape][r][c] ? colour : 0;
-    }
-    newX = curX = actX = x;
-    newY = curY = actY = y;
-    newW = curW = actW = getW();
-    newH = curH = actH = getH();
-    putNewBox();
-    std::memcpy(oldarea, area, sizeof area);
-    active = 1;
 }
 
 TEST(Timer, StepsEveryIntervalAndAtOnceAfterMidnight) {
@@ -249,13 +239,7 @@ TEST_F(Dispatch, LandingRowsNextPassNextPieceThePassAfter) {
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) box[r][c] = c == 0 ? 6 : 0;
     }
-    newX = curX = actX = 8;
-    newY = curY = actY = 1;
-    newW = curW = actW = 0;
-    newH = curH = actH = 3;
-    putNewBox();
-    std::memcpy(oldarea, area, sizeof area);
-    active = 1;
+    fixtures::place_box(8, 1);
     for (int r = 0; r < 4; ++r) {
         for (int c = 0; c < 4; ++c) Vbox[r][c] = BOX[6][r][c] ? 4 : 0;
     }

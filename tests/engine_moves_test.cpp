@@ -9,38 +9,17 @@
 #include "engine/moves.h"
 #include "engine/playfield.h"
 #include "support/fixtures.h"
+#include "support/well.h"
 
 namespace {
+
+using fixtures::place;
+using fixtures::well_rows;
 
 class Moves : public ::testing::Test {
   protected:
     void SetUp() override { fixtures::empty_well(); }
 };
-
-// The piece of `shape` in `colour` with its lower-left corner at (x, y), written into the well.
-void place(int shape, int colour, int x, int y) {
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) box[r][c] = BOX[shape][r][c] ? colour : 0;
-    }
-    newX = curX = x;
-    newY = curY = y;
-    newW = curW = getW();
-    newH = curH = getH();
-    putNewBox();
-    std::memcpy(oldarea, area, sizeof area);
-    active = 1;
-}
-
-// Rows `top` down to `bottom` of the well, '.' for empty, else the colour digit.
-std::vector<std::string> rows(int top, int bottom) {
-    std::vector<std::string> out;
-    for (int r = top; r >= bottom; --r) {
-        std::string line;
-        for (int c = 0; c < 9; ++c) line += area[r][c] ? char('0' + area[r][c]) : '.';
-        out.push_back(line);
-    }
-    return out;
-}
 
 struct Rect4 {
     int x, y, w, h;
@@ -63,10 +42,10 @@ void PrintTo(const Rect4& r, std::ostream* os) {
 TEST_F(Moves, SidewaysAtTheWallsIsRefused) {
     place(1, 2, 0, 4);
     actX = 7;  // marks that a refused move leaves the act rectangle alone
-    const auto before = rows(5, 4);
+    const auto before = well_rows(5, 4);
     EXPECT_EQ(moveLeft(), 0);
     EXPECT_EQ(MESSAGE, MSG_NONE);
-    EXPECT_EQ(rows(5, 4), before);
+    EXPECT_EQ(well_rows(5, 4), before);
     EXPECT_EQ(cur(), (Rect4{0, 4, 2, 1}));
     EXPECT_EQ(fresh(), cur());
     EXPECT_EQ(actX, 7);
@@ -75,7 +54,7 @@ TEST_F(Moves, SidewaysAtTheWallsIsRefused) {
     EXPECT_EQ(moveRight(), 0);
     EXPECT_EQ(MESSAGE, MSG_NONE);
     EXPECT_EQ(cur(), (Rect4{5, 29, 3, 0}));
-    EXPECT_EQ(rows(29, 29)[0], ".....3333");
+    EXPECT_EQ(well_rows(29, 29)[0], ".....3333");
 }
 
 TEST_F(Moves, SidewaysSetsTheColumnsOfTheActRectangle) {
@@ -87,12 +66,12 @@ TEST_F(Moves, SidewaysSetsTheColumnsOfTheActRectangle) {
     EXPECT_EQ(cur(), (Rect4{3, 10, 2, 1}));
     EXPECT_EQ(fresh(), cur());
     EXPECT_EQ(act(), (Rect4{3, 9, 3, 2}));  // the new columns 3..5 plus the left one, 6
-    EXPECT_EQ(rows(11, 10), (std::vector<std::string>{"....5....", "...555..."}));
+    EXPECT_EQ(well_rows(11, 10), (std::vector<std::string>{"....5....", "...555..."}));
 
     EXPECT_EQ(moveRight(), 1);
     EXPECT_EQ(cur(), (Rect4{4, 10, 2, 1}));
     EXPECT_EQ(act(), (Rect4{3, 9, 3, 2}));  // from the old left column 3 to 6
-    EXPECT_EQ(rows(11, 10), (std::vector<std::string>{".....5...", "....555.."}));
+    EXPECT_EQ(well_rows(11, 10), (std::vector<std::string>{".....5...", "....555.."}));
 }
 
 TEST_F(Moves, StepDownSetsTheRowsOfTheActRectangle) {
@@ -115,11 +94,11 @@ TEST_F(Moves, StepDownOnTheFloorOrTheStackLands) {
         SetUp();
         if (k.landedRow >= 0) area[k.landedRow][6] = 7;
         place(4, 2, 5, k.y);  // .XX / XX. : column 6 has a square in the bottom row
-        const auto before = rows(k.y + 1, 0);
+        const auto before = well_rows(k.y + 1, 0);
         EXPECT_EQ(moveDown(), 0);
         EXPECT_EQ(active, 0);
         EXPECT_EQ(MESSAGE, MSG_LANDED);
-        EXPECT_EQ(rows(k.y + 1, 0), before);
+        EXPECT_EQ(well_rows(k.y + 1, 0), before);
         EXPECT_EQ(cur(), (Rect4{5, k.y, 2, 1}));
         EXPECT_EQ(fresh(), cur());
     }
@@ -139,15 +118,12 @@ TEST_F(Moves, DropPaintsEveryRowAndEndsLanded) {
     area[3][6] = 4;
     oldarea[3][6] = 4;
     place(3, 6, 5, 28);  // as it enters
-    actX = 5;
-    actY = 28;
-    actW = 2;
-    actH = 1;
+    fixtures::set_act(5, 28, 2, 1);
     fallDown();
     EXPECT_EQ(MESSAGE, MSG_LANDED);
     EXPECT_EQ(active, 0);
     EXPECT_EQ(cur(), (Rect4{5, 4, 2, 1}));
-    EXPECT_EQ(rows(5, 3), (std::vector<std::string>{"......6..", ".....666.", "......4.."}));
+    EXPECT_EQ(well_rows(5, 3), (std::vector<std::string>{"......6..", ".....666.", "......4.."}));
     // Each step was painted: the shadow of the screen agrees with the well everywhere.
     EXPECT_EQ(std::memcmp(area, oldarea, sizeof area), 0);
 }
@@ -173,9 +149,9 @@ TEST_P(Turns, PlaceAndActRectangle) {
     const Rect4 before = cur();
     int boxBefore[4][4];
     std::memcpy(boxBefore, box, sizeof box);
-    const auto wellBefore = rows(29, 0);
+    const auto wellBefore = well_rows(29, 0);
     MESSAGE = MSG_NONE;
-    actX = actY = actW = actH = -9;
+    fixtures::set_act(-9, -9, -9, -9);
 
     EXPECT_EQ(rotate(), k.result);
     EXPECT_EQ(fresh(), cur());
@@ -183,7 +159,7 @@ TEST_P(Turns, PlaceAndActRectangle) {
         EXPECT_EQ(MESSAGE, MSG_NONE);
         EXPECT_EQ(cur(), before);
         EXPECT_EQ(std::memcmp(box, boxBefore, sizeof box), 0);
-        EXPECT_EQ(rows(29, 0), wellBefore);
+        EXPECT_EQ(well_rows(29, 0), wellBefore);
         EXPECT_EQ(act(), (Rect4{-9, -9, -9, -9}));
         return;
     }
@@ -233,7 +209,7 @@ TEST_F(Moves, UprightBarAtTheRightWallTurnsFlatAgainstIt) {
         EXPECT_EQ(rotate(), 1);
         EXPECT_EQ(cur(), (Rect4{5, 0, 3, 0}));
         EXPECT_EQ(act(), (Rect4{5, 0, c + 3 - 5, 3}));  // up to column c + 3, past the well
-        EXPECT_EQ(rows(3, 0),
+        EXPECT_EQ(well_rows(3, 0),
                   (std::vector<std::string>{".........", ".........", ".........", ".....2222"}));
     }
 }
@@ -272,11 +248,11 @@ TEST_F(Moves, FourTurnsBringThePieceBack) {
         place(shape, 5, 2, 8);
         int start[4][4];
         std::memcpy(start, box, sizeof box);
-        const auto well = rows(29, 0);
+        const auto well = well_rows(29, 0);
         for (int i = 0; i < 4; ++i) ASSERT_EQ(rotate(), 1) << shape;
         EXPECT_EQ(std::memcmp(start, box, sizeof box), 0) << shape;
         EXPECT_EQ(cur(), (Rect4{2, 8, getW(), getH()})) << shape;
-        EXPECT_EQ(rows(29, 0), well) << shape;
+        EXPECT_EQ(well_rows(29, 0), well) << shape;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "support/fixtures.h"
+#include "support/well.h"
 
 namespace {
 
@@ -54,11 +55,7 @@ class Rows : public ::testing::Test {
 
     void SetUp() override {
         speaker.clear();
-        install_backend(std::make_unique<SpeakerLog>(&speaker));
-        keyboard::reset();
-        int driver = DETECT;
-        int mode = 0;
-        initgraph(&driver, &mode, "");
+        fixtures::use_backend(std::make_unique<SpeakerLog>(&speaker));
         setfillstyle(SOLID_FILL, BLUE);
         bar(0, 0, 639, 479);
         std::memset(area, 0, sizeof area);
@@ -73,28 +70,12 @@ class Rows : public ::testing::Test {
 
     // Rows from the top of `picture` down to row 0, '.' empty, else a colour digit; the
     // landed piece covered rows `y` to `y + h`.
-    void well(const std::vector<std::string>& picture, int y, int h) {
-        const int top = int(picture.size()) - 1;
-        for (int i = 0; i <= top; ++i) {
-            for (int c = 0; c < 9; ++c) {
-                const char ch = picture[std::size_t(i)][std::size_t(c)];
-                area[top - i][c] = ch == '.' ? 0 : ch - '0';
-            }
-        }
-        std::memcpy(oldarea, area, sizeof area);
+    static void well(const std::vector<std::string>& picture, int y, int h) {
+        fixtures::set_well(picture);
         newY = y;
         newH = h;
     }
-
-    std::vector<std::string> rows(int top) const {
-        std::vector<std::string> out;
-        for (int r = top; r >= 0; --r) {
-            std::string line;
-            for (int c = 0; c < 9; ++c) line += area[r][c] ? char('0' + area[r][c]) : '.';
-            out.push_back(line);
-        }
-        return out;
-    }
+    static std::vector<std::string> rows(int top) { return fixtures::well_rows(top); }
 };
 
 TEST_F(Rows, NoFullRowChangesOnlyTheMessage) {

@@ -37,14 +37,7 @@ class SpeakerLog final : public Backend {
 };
 
 SpeakerLog* installLog() {
-    auto owned = std::make_unique<SpeakerLog>();
-    SpeakerLog* log = owned.get();
-    install_backend(std::move(owned));
-    keyboard::reset();
-    int driver = DETECT;
-    int mode = 0;
-    initgraph(&driver, &mode, "");
-    return log;
+    return fixtures::use_backend(std::make_unique<SpeakerLog>());
 }
 
 // Later tests find the usual headless backend, not the log.

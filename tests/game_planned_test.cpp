@@ -17,52 +17,14 @@
 #include "platform/generator.h"
 #include "platform/palette.h"
 #include "support/fixtures.h"
+#include "support/game_state.h"
 #include "support/wav_cues.h"
 
 namespace {
 
 using fixtures::cues_in_wav;
 using fixtures::Tone;
-
-struct State {
-    int area[31][9], oldarea[31][9], box[4][4], Vbox[4][4];
-    int cur[4], fresh[4], act[4];
-    int active, message, level;
-    std::int32_t punkte;
-};
-
-State save() {
-    State s;
-    std::memcpy(s.area, area, sizeof area);
-    std::memcpy(s.oldarea, oldarea, sizeof oldarea);
-    std::memcpy(s.box, box, sizeof box);
-    std::memcpy(s.Vbox, Vbox, sizeof Vbox);
-    const int c[4] = {curX, curY, curW, curH};
-    const int n[4] = {newX, newY, newW, newH};
-    const int a[4] = {actX, actY, actW, actH};
-    std::memcpy(s.cur, c, sizeof c);
-    std::memcpy(s.fresh, n, sizeof n);
-    std::memcpy(s.act, a, sizeof a);
-    s.active = active;
-    s.message = MESSAGE;
-    s.level = level;
-    s.punkte = punkte;
-    return s;
-}
-
-void restore(const State& s) {
-    std::memcpy(area, s.area, sizeof area);
-    std::memcpy(oldarea, s.oldarea, sizeof oldarea);
-    std::memcpy(box, s.box, sizeof box);
-    std::memcpy(Vbox, s.Vbox, sizeof Vbox);
-    curX = s.cur[0], curY = s.cur[1], curW = s.cur[2], curH = s.cur[3];
-    newX = s.fresh[0], newY = s.fresh[1], newW = s.fresh[2], newH = s.fresh[3];
-    actX = s.act[0], actY = s.act[1], actW = s.act[2], actH = s.act[3];
-    active = s.active;
-    MESSAGE = s.message;
-    level = s.level;
-    punkte = s.punkte;
-}
+using State = fixtures::GameState;
 
 int columnHeight(int c) {
     for (int r = 29; r >= 0; --r) {
@@ -121,18 +83,18 @@ Plan plan(std::uint32_t seed, int rowsWanted) {
         dispatchMessage();
         if (steering && punkte / 100 >= rowsWanted) {
             steering = false;
-            p.atShot = save();
+            p.atShot = fixtures::save_game();
             p.script += std::string("shot ") + kWellShot + "\n";
         }
         if (piece > 0) p.script += "wait 1\n";
-        const State spawned = save();
+        const State spawned = fixtures::save_game();
         int turns = 0;
         int shift = 0;
         if (steering) {
             double best = -1e18;
             for (int t = 0; t < 4; ++t) {
                 for (int s = -8; s <= 8; ++s) {
-                    restore(spawned);
+                    fixtures::restore_game(spawned);
                     if (!steer(t, s)) continue;
                     fallDown();
                     double value = -1e9;
@@ -147,7 +109,7 @@ Plan plan(std::uint32_t seed, int rowsWanted) {
                     }
                 }
             }
-            restore(spawned);
+            fixtures::restore_game(spawned);
             if (turns) p.script += "key up " + std::to_string(turns) + "\n";
             if (shift < 0) p.script += "key left " + std::to_string(-shift) + "\n";
             if (shift > 0) p.script += "key right " + std::to_string(shift) + "\n";

@@ -14,6 +14,7 @@
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
 #include "platform/script.h"
+#include "support/fixtures.h"
 
 namespace {
 
@@ -62,14 +63,7 @@ class KeyFeed final : public Backend {
 };
 
 KeyFeed* feed(const std::string& script_text) {
-    auto owned = std::make_unique<KeyFeed>(script_text);
-    KeyFeed* raw = owned.get();
-    install_backend(std::move(owned));
-    keyboard::reset();
-    int driver = DETECT;
-    int mode = 0;
-    initgraph(&driver, &mode, "");
-    return raw;
+    return fixtures::use_backend(std::make_unique<KeyFeed>(script_text));
 }
 
 int count_colour(const Screen& s, int colour, int left = 0, int top = 0, int right = 639,

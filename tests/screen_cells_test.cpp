@@ -11,6 +11,7 @@
 #include "screen/cells.h"
 #include "screen/game_screen.h"
 #include "support/fixtures.h"
+#include "support/well.h"
 
 namespace {
 
@@ -26,12 +27,7 @@ class Cells : public ::testing::Test {
         setfillstyle(SOLID_FILL, colour);
         bar(0, 0, 639, 479);
     }
-    static void actWholeWell() {
-        actX = 0;
-        actY = 0;
-        actW = 8;
-        actH = 29;
-    }
+    static void actWholeWell() { fixtures::set_act(0, 0, 8, 29); }
     // Pixels that are not `colour`.
     static int otherThan(int colour) {
         int n = 0;
@@ -75,9 +71,7 @@ TEST_F(Cells, ChangedCellsArePaintedOnceInsideTheirGridLines) {
 
 TEST_F(Cells, EmptiedCellTurnsBlack) {
     oldarea[3][2] = GREEN;
-    actX = 2;
-    actY = 3;
-    actW = actH = 0;
+    fixtures::set_act(2, 3, 0, 0);
     draw();
     EXPECT_EQ(getpixel(87, 405), BLACK);
     EXPECT_EQ(getpixel(86, 405), LIGHTMAGENTA);  // the grid line's place
@@ -86,11 +80,8 @@ TEST_F(Cells, EmptiedCellTurnsBlack) {
 
 TEST_F(Cells, OnlyCellsOfTheActRectangleAndOfTheWellAreVisited) {
     area[5][8] = CYAN;
-    area[5][4] = CYAN;  // outside the rectangle: stays unpainted
-    actX = 5;
-    actY = 5;
-    actW = 6;  // columns 5 to 11, as a turn at the right wall names them
-    actH = 3;
+    area[5][4] = CYAN;              // outside the rectangle: stays unpainted
+    fixtures::set_act(5, 5, 6, 3);  // columns 5 to 11, as a turn at the right wall names them
     draw();
     EXPECT_EQ(oldarea[5][8], CYAN);
     EXPECT_EQ(oldarea[5][4], 0);

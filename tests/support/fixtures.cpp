@@ -23,6 +23,14 @@
 
 namespace fixtures {
 
+void use_backend(std::unique_ptr<Backend> backend) {
+    install_backend(std::move(backend));
+    keyboard::reset();
+    int driver = DETECT;
+    int mode = 0;
+    initgraph(&driver, &mode, "");
+}
+
 void use_script(std::string_view script_text) {
     std::string error;
     std::optional<Script> script = parse_script(script_text, "test.script", &error);
@@ -30,12 +38,8 @@ void use_script(std::string_view script_text) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::abort();
     }
-    install_backend(make_script_backend(std::move(*script), ""));
-    keyboard::reset();
+    use_backend(make_script_backend(std::move(*script), ""));
     generator::srand(0);
-    int driver = DETECT;
-    int mode = 0;
-    initgraph(&driver, &mode, "");
 }
 
 RunResult run_bloxen(const std::filesystem::path& dir, std::string_view script_text,

@@ -2,14 +2,26 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/backend.h"
 #include "platform/png_image.h"
 #include "screen/look.h"
 
 namespace fixtures {
+
+// Installs `backend` with graphics open and the keyboard empty; for a test's own backend,
+// which a later test must not find: end such a test with use_script("").
+void use_backend(std::unique_ptr<Backend> backend);
+template <class B>
+B* use_backend(std::unique_ptr<B> backend) {
+    B* raw = backend.get();
+    use_backend(std::unique_ptr<Backend>(std::move(backend)));
+    return raw;
+}
 
 // Installs a headless backend fed by `script_text` and puts the platform in its start
 // state: graphics open, keyboard empty, generator seeded 0.
