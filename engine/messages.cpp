@@ -14,17 +14,18 @@
 #include "screen/cells.h"
 
 int MESSAGE = 0;
+// Kept: the fall speed carries over to the next game; only the speed keys change it.
 int TIMEINT = 10;
 
 namespace {
 
-// The speed keys go by place, not by what they type: the second key right of P and the key
-// left of the right Shift.
+// Kept: the speed keys go by their place on the keyboard, not by what they type: the second
+// key right of P and the key left of the right Shift.
 constexpr int kFaster = pc_scan::kRightBracket;
 constexpr int kSlower = pc_scan::kSlash;
 
-// Latest clock reading and the reading at which the last fall step was posted; kept from one
-// game to the next.
+// Kept: the first piece of a game steps down right after it appears. The latest clock reading
+// and the reading at which the last fall step was posted carry over from one game to the next.
 std::int32_t tm = 0;
 std::int32_t old = 0;
 
@@ -36,8 +37,8 @@ bool isInternalCode(int scan) {
 
 int timeCome() {
     tm = biostime(0, tm);
-    // The count starts again from 0 at midnight: a reading below the last step is due at once,
-    // else no step would come for a day.
+    // Mended: the fall timer survives midnight. The count starts again from 0 then: a reading
+    // below the last step is due at once, else no step would come for a day.
     if (tm < old) {
         old = tm;
         return 1;
@@ -59,7 +60,8 @@ void getMessage() {
         // The scan code with its sign kept, as a 16-bit keystroke word shifted right by 8;
         // the character code is dropped, so Shift and Caps Lock make no difference.
         const int scan = std::int16_t(std::uint16_t(bioskey(0))) >> 8;
-        // The keys 4 to 7 have the scan codes of internal messages: ignore them as keys.
+        // Mended: the keys 4 to 7 no longer act as internal messages. Their scan codes equal
+        // the message numbers; taken as messages they could hang the game. Ignored as keys.
         MESSAGE = isInternalCode(scan) ? MSG_NONE : scan;
     }
 }
@@ -72,6 +74,7 @@ void test() {
 void dispatchMessage() {
     switch (MESSAGE) {
         case pc_scan::kEscape:
+            // Kept: escape ends the whole program at once; the game is neither ranked nor saved.
             closegraph();
             std::exit(0);
         case MSG_REDRAW:

@@ -62,7 +62,8 @@ int moveDown() {
 }
 
 void fallDown() {
-    // Every row of the drop is painted at once; no key or tick is read until it lands.
+    // Kept: down drops the piece at once. Every row of the drop is painted at once; no key or
+    // tick is read until it lands.
     while (active == 1) {
         moveDown();
         draw();
@@ -73,7 +74,8 @@ void fallDown() {
 int collisionRotate(int cbox[4][4]) {
     if (newX + newW >= 9) newX = 8 - newW;
     if (newY + newH >= 30) newY = 29 - newH;
-    // Deliberately no search for another place: a turn that collides here is refused.
+    // Kept: a turn is pushed or refused by the old rules. No search for another place: a turn
+    // that collides here is refused.
     if (collision(cbox)) return 1;
     // A landed square inside the rectangle (under an empty cell of the turned piece) pushes
     // the turn left past it, even when the turn would fit where it is.
@@ -112,7 +114,7 @@ int rotate() {
         for (int c = 0; c < 4; ++c) box[r][c] = newBox[r][c];
     }
     putNewBox();
-    // Deliberately sized from actH: after a push from the right wall it reaches past column 8,
+    // Sized from actH, as it always was: after a push from the right wall it reaches past column 8,
     // which the redraw passes over.
     actH = newH > curH ? newH : curH;
     actW = curX + actH - newX;

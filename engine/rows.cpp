@@ -19,8 +19,8 @@ constexpr int kValueX = 380;
 constexpr int kLevelY = 150;
 constexpr int kScoreY = 180;
 
-// Fills the place of a value with the background first, so the strokes of the old value never
-// show under the new one. The labels end left of kValueX and stay untouched.
+// Mended: level and score are drawn on a cleared place: the background first, so the strokes of
+// the old value never show under the new one. The labels end left of kValueX and stay untouched.
 void clearValue(int y) {
     setfillstyle(SOLID_FILL, BLUE);
     bar(kValueX, y, kScreenWidth - 1, y + textheight("0") - 1);
@@ -48,13 +48,14 @@ void lineFull() {
         for (int j = row; j <= 28; ++j) {
             for (int col = 0; col <= 8; ++col) area[j][col] = area[j + 1][col];
         }
+        // Kept: 100 points a row, however many rows one piece clears.
         punkte = std::int32_t(std::uint32_t(punkte) + 100u);  // wraps as the 32-bit original did
         sound_line();
         if (punkte % 1000 == 0) {
             ++level;
             sound_level();
         }
-        // Room for any int and any score, so a long value is shown whole.
+        // Mended: long values are shown whole: room for any int and any score.
         char tmplevel[12];
         char tmppunkte[15];
         std::snprintf(tmplevel, sizeof tmplevel, "%i", level);

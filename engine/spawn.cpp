@@ -21,7 +21,7 @@ int drawbox() {
     }
     curW = getW();
     curH = getH();
-    // Deliberately right of the middle: every piece enters with its left column in column 5.
+    // Kept: every piece enters right of the middle, with its left column in column 5.
     curX = (curW + 9) / 2;
     if (curX + curW >= 9) curX = 8 - curW;
     curY = 29 - curH;
@@ -31,8 +31,8 @@ int drawbox() {
     newH = actH = curH;
     active = 1;
     if (collision(box)) {
-        // A spawn whose place is taken ends the game like a landing at the top, instead of
-        // retrying for ever without reading a key.
+        // Mended: a piece that cannot enter ends the game, like a landing at the top, instead
+        // of retrying for ever without reading a key.
         active = 0;
         return 0;
     }
@@ -42,6 +42,8 @@ int drawbox() {
     return 1;
 }
 
+// Kept: a piece that lands with its top in row 28 or 29 ends the game at once, before the
+// rows it completed are counted.
 int gameOver() {
     return active == 0 && curY + curH > 27 ? 1 : 0;
 }

@@ -7,7 +7,8 @@
 
 namespace {
 
-// The middle and right pieces of the top edge overlap; deliberate, as the game always did.
+// Kept: the titled screens keep their small blemishes: the middle and right pieces of the top
+// edge overlap, and a red dot stands left of the title.
 constexpr look::Segment kFrame[] = {
     {18, 108, 95, 108},   {20, 110, 95, 110},   {18, 108, 18, 452},   {20, 110, 20, 450},
     {166, 108, 533, 108}, {165, 110, 532, 110}, {531, 108, 611, 108}, {530, 110, 610, 110},

@@ -6,6 +6,7 @@
 
 namespace {
 
+// Kept: the speaker cues block the game while they sound; keys pressed meanwhile wait.
 void tone(unsigned hz, unsigned ms) {
     sound(hz);
     delay(ms);

@@ -56,7 +56,8 @@ int choose() {
     int option = NEW_GAME;
     while (ende != 1) {
         taste = getch();
-        // The arrow keys' second codes are tested bare: a capital H moves up too, a P down.
+        // Kept: in the menu only Space chooses. The arrow keys' second codes are tested bare,
+        // so a capital H moves up too and a P down; the selection stops at both ends.
         if (taste == pc_char::kSpace) {
             ende = 1;
         } else if (taste == pc_scan::kUp && option > NEW_GAME) {
@@ -89,7 +90,8 @@ void play_game() {
 }  // namespace
 
 void wait_any_key() {
-    // Mended: the original took one code, leaving an arrow key's scan code for the next read.
+    // Mended: every "press any key" takes the whole key. The original took one code, leaving an
+    // arrow key's second code for the next read.
     if (getch() == 0) getch();
 }
 

@@ -34,7 +34,7 @@ void redraw(const char* entry) {
 void playernamebg() {
     setbkcolor(BLUE);
     look::title(150, 5, "PLAYER NAME");
-    putpixel(150, 20, RED);
+    putpixel(150, 20, RED);  // Kept: the titled screens keep their small blemishes.
     look::heading(240, 150, "Name");
     look::dotted_frame(kFrame);
 
@@ -46,6 +46,8 @@ void playernamebg() {
 void getname(char* entry) {
     playernamebg();
     setfillstyle(SOLID_FILL, BLUE);
+    // Kept: the name entry takes Escape, Tab and other keys as characters; Enter alone stores
+    // "NONAME"; past ten characters each key replaces the tenth.
     // The field keeps the old text behind the cursor; every stored character is followed
     // by a 0, so none of it is ever shown or kept.
     int i = 0;
@@ -53,7 +55,7 @@ void getname(char* entry) {
         const int eingabe = getch();
         if (eingabe == pc_char::kEnter) {
             if (i == 0) {
-                // Leaves the name-entry picture up; deliberate, as the game always did.
+                // Leaves the name-entry picture up, as it always did; the caller clears next.
                 std::strcpy(entry, "NONAME");
                 return;
             }
@@ -71,8 +73,9 @@ void getname(char* entry) {
             redraw(entry);
             continue;
         }
-        // Mended: an extended key used to put its 0 and its scan code into the name, and the
-        // codes 10, 26 and ':' broke the saved file. Such keys are now passed over whole.
+        // Mended: name entry ignores an arrow key (or any extended key) whole, and the codes the
+        // file cannot hold. An extended key used to put its 0 and its scan code into the name,
+        // and the codes 10, 26 and ':' broke the saved file.
         if (unstorable(eingabe)) {
             if (eingabe == pc_char::kCtrlAt) getch();
             continue;

@@ -9,7 +9,7 @@
 
 void refreshhighscores() {
     const std::int32_t points = punkte;
-    // Equal to the tenth is not enough.
+    // Kept: a score equal to the tenth entry does not enter the table.
     if (points <= scores[9].points) return;
 
     // Below every entry with the same points: the older entry stays above.
@@ -24,7 +24,7 @@ void refreshhighscores() {
     scores[i].points = points;
     getname(scores[i].name);
 
-    // Only a new best clears the screen here; deliberate, as the game always did.
+    // Only a new best clears the screen here, as it always did; the caller clears it next.
     if (i == 0) {
         setbkcolor(BLUE);
         cleardevice();

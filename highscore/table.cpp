@@ -14,12 +14,12 @@ score scores[10];
 
 namespace {
 
-// Relative on purpose: the table lives in the working directory.
+// Kept: DATA.BLS keeps its old form and place: a relative name, in the working directory.
 constexpr char kFileName[] = "DATA.BLS";
 constexpr char kTempTemplate[] = "DATA.BLS.XXXXXX";
 
-// Opens the table for reading, or nothing when it is not a plain file: a pipe or device
-// under that name would hold up the start for ever.
+// Mended: a DATA.BLS that is not a plain file reads as missing: this opens the table for
+// reading, or gives nothing for a pipe or device, which would hold up the start for ever.
 std::FILE* open_table() {
     const int fd = ::open(kFileName, O_RDONLY | O_NONBLOCK);
     if (fd < 0) return nullptr;
@@ -45,6 +45,8 @@ void loadhighscores() {
     std::FILE* load_str = open_table();
     if (!load_str) return;
     table_text::DosTextReader text(load_str);
+    // Mended: broken lines in DATA.BLS give sane entries: a line is read 29 characters at a
+    // time, and the reader stops at its limit.
     char temp[31];
     char temp2[31];
     for (score& entry : scores) {
@@ -61,8 +63,8 @@ void savehighscores() {
     for (const score& entry : scores) {
         size += table_text::format_line(entry, bytes + size, sizeof bytes - size);
     }
-    // Mended: the table used to be written over DATA.BLS in place, so a failed or stopped
-    // write lost it. Now it goes to a temporary file that replaces DATA.BLS only when whole.
+    // Mended: DATA.BLS is replaced atomically. The table used to be written over it in place,
+    // so a failed or stopped write lost it; now a temporary file replaces it only when whole.
     // Failures stay silent, as before.
     replace_file::replace(kFileName, kTempTemplate, bytes, size);
 }

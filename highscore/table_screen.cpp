@@ -25,7 +25,7 @@ int row_y(int i) {
 void highscorebg() {
     setbkcolor(BLUE);
     look::title(160, 6, "HIGHSCORE");
-    // Ten pixels left of the title; deliberate, as the game always did.
+    // Kept: the titled screens keep their small blemishes: a red dot ten pixels left of the title.
     putpixel(150, 20, RED);
     look::heading(100, 95, "Name");
     look::heading(470, 95, "Score");

@@ -57,7 +57,7 @@ std::int32_t parse_points(const char* text) {
     return std::int32_t(negative ? -value : value);
 }
 
-// What a line that breaks the format gives, so that none can crash or overrun a field:
+// Mended: broken lines in DATA.BLS give sane entries; none can crash or overrun a field:
 // - no ':' at all: the whole line (without its LF) is the name, points 0;
 // - no ';' behind the ':': the number runs to the end of the line;
 // - more than ten characters before the ':': the first ten are the name;
@@ -82,6 +82,8 @@ void parse_line(const char* line, int length, char* number, score* entry) {
     entry->points = parse_points(number);
 }
 
+// Kept: DATA.BLS keeps its old form and place: "\r\n" in the text goes out as CR CR LF, as
+// the DOS text mode wrote it.
 std::size_t format_line(const score& entry, char* out, std::size_t size) {
     char text[40];
     const int n =

@@ -34,7 +34,7 @@ void drawVbox() {
     setcolor(BLACK);
     for (int y = 301; y <= 385; ++y) line(301, y, 385, y);
     drawPreviewGrid();
-    // Matrix row 0 at the top: the preview shows the piece upside down, deliberately.
+    // Kept: the preview shows the next piece upside down: matrix row 0 at the top.
     for (int j = 0; j < 4; ++j) {
         for (int i = 0; i < 4; ++i) {
             setfillstyle(SOLID_FILL, Vbox[j][i]);
