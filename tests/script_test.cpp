@@ -1,10 +1,13 @@
 // The scripted mode: its language, its stepping rules and the program's exit statuses.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
+#include <vector>
 
 #include "platform/bios_clock.h"
 #include "platform/keyboard.h"
@@ -176,21 +179,39 @@ TEST(ProgramRun, ExitStatusesAndMessages) {
     }
 }
 
-// The peak memory (KiB) of the program run in `dir` on `script_text`, which must exit 0.
-long peak_kib(const std::filesystem::path& dir, const std::string& script_text) {
+struct ChildRun {
+    int status = -1;
+    long peak_kib = -1;
+    std::string err;
+};
+
+// Runs the program in `dir` on `script_text` with `args` after the script, in a child that
+// first applies `limit`; its exit status, peak memory and standard error.
+ChildRun run_child(
+    const std::filesystem::path& dir, const std::string& script_text,
+    std::vector<std::string> args = {}, void (*limit)() = [] {}) {
     { std::ofstream(dir / "run.script", std::ios::binary) << script_text; }
+    args.insert(args.begin(), {BLOXEN_EXE, "--script", "run.script"});
     const pid_t child = ::fork();
     if (child == 0) {
-        if (::chdir(dir.c_str()) == 0) {
-            ::execl(BLOXEN_EXE, BLOXEN_EXE, "--script", "run.script", static_cast<char*>(nullptr));
+        std::vector<char*> argv;
+        for (std::string& arg : args) argv.push_back(arg.data());
+        argv.push_back(nullptr);
+        const int err = ::open((dir / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (::chdir(dir.c_str()) == 0 && err >= 0 && ::dup2(err, 2) == 2) {
+            limit();
+            ::execv(BLOXEN_EXE, argv.data());
         }
         ::_exit(127);
     }
+    ChildRun run;
     int status = -1;
     rusage usage{};
-    if (child < 0 || ::wait4(child, &status, 0, &usage) != child) return -1;
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    return usage.ru_maxrss;
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child) return run;
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.peak_kib = usage.ru_maxrss;
+    run.err = fixtures::read_file(dir / "stderr.txt");
+    return run;
 }
 
 TEST(ProgramRun, MemoryStaysWithinTheScriptsSize) {
@@ -199,8 +220,12 @@ TEST(ProgramRun, MemoryStaysWithinTheScriptsSize) {
     std::string big = exit_now;
     while (big.size() < (1u << 20)) big += "key down 1000\n";
     const auto dir = fixtures::temp_dir("run-memory");
-    const long small_kib = peak_kib(dir, exit_now);
-    const long big_kib = peak_kib(dir, big);
+    const ChildRun small = run_child(dir, exit_now);
+    const ChildRun large = run_child(dir, big);
+    ASSERT_EQ(small.status, 0) << small.err;
+    ASSERT_EQ(large.status, 0) << large.err;
+    const long small_kib = small.peak_kib;
+    const long big_kib = large.peak_kib;
     ASSERT_GT(small_kib, 0);
     // A megabyte of text and a little more; expanding the counts took over 150 MB.
     EXPECT_LT(big_kib - small_kib, 16 * 1024) << small_kib << " KiB, then " << big_kib << " KiB";
@@ -213,6 +238,38 @@ TEST(ProgramRun, ABadScriptStopsBeforeAnythingRuns) {
     EXPECT_FALSE(std::filesystem::exists(dir / "early.png"));
 }
 
+// The data size a WAV header gives.
+std::size_t data_bytes_claimed(const std::string& wav) {
+    std::size_t n = 0;
+    for (int i = 3; i >= 0; --i) n = n * 256 + std::uint8_t(wav[40 + std::size_t(i)]);
+    return n;
+}
+
+TEST(ProgramRun, AWavThatCannotBeWrittenEndsWithStatusOneAndNoFalseHeader) {
+    // 100 ticks of the menu are 5.5 s of audio, 480 KB; the limit stops it at 64 KB.
+    const std::string script = "wait 100\nkey down 3\nkey space\n";
+    const auto dir = fixtures::temp_dir("run-wav-fail");
+    // Failing while the game runs, and (with no time passing) only at the final flush.
+    for (const char* text : {script.c_str(), "key down 3\nkey space\n"}) {
+        const ChildRun full = run_child(dir, text, {"--wav", "/dev/full"});
+        EXPECT_EQ(full.status, 1) << text;
+        EXPECT_EQ(full.err, "bloxen: cannot write /dev/full: No space left on device\n") << text;
+    }
+
+    const ChildRun capped = run_child(dir, script, {"--wav", "out.wav"}, [] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{64 * 1024, 64 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    EXPECT_EQ(capped.status, 1);
+    EXPECT_EQ(capped.err, "bloxen: cannot write out.wav: File too large\n");
+    const std::string bytes = fixtures::read_file(dir / "out.wav");
+    if (!bytes.empty()) {
+        ASSERT_GE(bytes.size(), 44u);
+        EXPECT_EQ(data_bytes_claimed(bytes), bytes.size() - 44);
+    }
+}
+
 TEST(ProgramRun, WavCapturesSilenceOverVirtualTime) {
     const auto dir = fixtures::temp_dir("run-wav");
     // 100 ticks of the menu waiting, then Exit.
@@ -223,6 +280,7 @@ TEST(ProgramRun, WavCapturesSilenceOverVirtualTime) {
     ASSERT_GE(bytes.size(), 44u);
     EXPECT_EQ(bytes.substr(0, 4), "RIFF");
     EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
+    EXPECT_EQ(data_bytes_claimed(bytes), bytes.size() - 44);
     const std::size_t samples = (bytes.size() - 44) / 2;
     // 100 ticks end at ms 5493: that many samples of 44100 a second.
     EXPECT_EQ(samples, std::size_t(bios_clock::first_ms_of_tick(100) * 44100 / 1000));

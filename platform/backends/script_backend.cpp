@@ -42,7 +42,15 @@ class ScriptBackend final : public Backend {
 
     std::uint32_t time_seed() override { return seed_; }
 
-    void shutdown() override { wav_.close(); }
+    // A capture that could not be finished ends the run with status 1, whatever the game's
+    // own status was; at this point the process is already exiting, hence _exit.
+    void shutdown() override {
+        std::string error;
+        if (wav_.close(&error)) return;
+        std::fprintf(stderr, "bloxen: %s\n", error.c_str());
+        std::fflush(nullptr);
+        std::_Exit(1);
+    }
 
   private:
     // Carries out lines until one queues a keystroke or moves the clock.
@@ -93,7 +101,11 @@ class ScriptBackend final : public Backend {
     }
 
     void advance_to(std::int64_t ms) {
-        wav_.advance(ms - now_ms_);
+        std::string error;
+        if (!wav_.advance(ms - now_ms_, &error)) {
+            std::fprintf(stderr, "bloxen: %s\n", error.c_str());
+            std::exit(1);
+        }
         now_ms_ = ms;
     }
 
