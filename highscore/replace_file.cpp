@@ -1,5 +1,6 @@
 #include "highscore/replace_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <string_view>
 
 namespace replace_file {
 
@@ -40,7 +45,43 @@ mode_t current_umask() {
     return mask;
 }
 
+constexpr std::time_t kLeftoverAge = 60;
+
+// Whether `name` is `prefix` and six characters of the kind mkstemp puts in their place.
+bool temp_name_of(std::string_view name, std::string_view prefix) {
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) return false;
+    for (char c : name.substr(prefix.size())) {
+        const bool alnum =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!alnum) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+void remove_leftovers(const char* temp_template, std::size_t max_size) {
+    const std::string_view full = temp_template;
+    if (!full.ends_with("XXXXXX")) return;
+    const std::size_t slash = full.rfind('/');
+    const std::size_t name_at = slash == std::string_view::npos ? 0 : slash + 1;
+    const std::string dir = name_at == 0 ? "." : std::string(full.substr(0, name_at));
+    const std::string_view prefix = full.substr(name_at, full.size() - 6 - name_at);
+    DIR* listing = ::opendir(dir.c_str());
+    if (!listing) return;
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* entry = ::readdir(listing)) {
+        if (!temp_name_of(entry->d_name, prefix)) continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
+            info.st_size > off_t(max_size) || now - info.st_mtime < kLeftoverAge) {
+            continue;
+        }
+        ::unlinkat(::dirfd(listing), entry->d_name, 0);
+    }
+    ::closedir(listing);
+}
 
 void set_before_rename_hook(void (*hook)()) {
     before_rename = hook;

@@ -12,6 +12,12 @@ namespace replace_file {
 // writing would have been refused. The new file keeps the old one's permissions.
 bool replace(const char* path, const char* temp_template, const char* bytes, std::size_t size);
 
+// Removes the temporary files that saves stopped between creating and renaming them left
+// behind: plain files of ours named from `temp_template` (XXXXXX standing for six letters or
+// digits), of at most `max_size` bytes, untouched for a minute; a younger one may belong to
+// another copy of the game saving at this moment.
+void remove_leftovers(const char* temp_template, std::size_t max_size);
+
 // Tests only: called once the temporary file is flushed and closed, right before the rename.
 void set_before_rename_hook(void (*hook)());
 

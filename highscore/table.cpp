@@ -67,4 +67,8 @@ void savehighscores() {
     // so a failed or stopped write lost it; now a temporary file replaces it only when whole.
     // Failures stay silent, as before.
     replace_file::replace(kFileName, kTempTemplate, bytes, size);
+    // Mended: saves leave no temporary files behind. A save stopped between creating its
+    // temporary file and the rename left DATA.BLS.XXXXXX for ever; each save now removes
+    // those left by earlier runs, keeping any from the last minute.
+    replace_file::remove_leftovers(kTempTemplate, sizeof bytes);
 }

@@ -1,6 +1,7 @@
 // Writing DATA.BLS: its exact bytes, the round trip, and saves that fail or are cut short.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -245,6 +247,53 @@ TEST_F(SaveTable, AProgramKilledBeforeTheRenameLeavesTheOldFile) {
     savehighscores();
     EXPECT_EQ(read_file("DATA.BLS"), written);
     EXPECT_EQ(stray_files(), 1);
+}
+
+// Sets a file's (or link's own) modification time `seconds` into the past.
+void age(const char* name, int seconds) {
+    timespec times[2];
+    ::clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= seconds;
+    times[1] = times[0];
+    ASSERT_EQ(::utimensat(AT_FDCWD, name, times, AT_SYMLINK_NOFOLLOW), 0) << name;
+}
+
+TEST_F(SaveTable, ASaveRemovesTemporaryFilesLeftByEarlierRunsOnly) {
+    struct Leftover {
+        const char* name;
+        int age_seconds;
+        bool removed;
+    };
+    const Leftover cases[] = {
+        {"DATA.BLS.aB3xY9", 120, true},  // a save killed two minutes ago
+        {"DATA.BLS.Zz0000", 3600 * 24, true},
+        {"DATA.BLS.fresh1", 10, false},  // another copy may be saving right now
+        {"DATA.BLS.tmp", 120, false},    // not a name of ours
+        {"DATA.BLS.abcdefg", 120, false},
+        {"DATA.BLS.ab-def", 120, false},
+        {"OTHER.BL.abcdef", 120, false},
+        {"DATA.BLS.bigbig", 120, false},  // larger than any table
+        {"DATA.BLS.dir000", 120, false},  // a directory
+        {"DATA.BLS.link00", 120, false},  // a link, even to a leftover
+    };
+    for (const Leftover& c : cases) {
+        const std::string name = c.name;
+        if (name.ends_with("dir000")) {
+            fs::create_directory(name);
+        } else if (name.ends_with("link00")) {
+            fs::create_symlink("DATA.BLS.aB3xY9", name);
+        } else {
+            std::ofstream(name, std::ios::binary)
+                << (name.ends_with("bigbig") ? std::string(5000, 'x') : "HALF:1;\r\r\n");
+        }
+        age(c.name, c.age_seconds);
+    }
+    set_entry(0, "NEW", 500);
+    savehighscores();
+    EXPECT_EQ(read_file("DATA.BLS").substr(0, 11), "NEW:500;\r\r\n");
+    for (const Leftover& c : cases) {
+        EXPECT_EQ(fs::exists(fs::symlink_status(c.name)), !c.removed) << c.name;
+    }
 }
 
 }  // namespace
