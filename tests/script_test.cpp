@@ -1,9 +1,6 @@
 // The scripted mode: its language, its stepping rules and the program's exit statuses.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
@@ -12,6 +9,7 @@
 #include "platform/bios_clock.h"
 #include "platform/keyboard.h"
 #include "platform/script.h"
+#include "support/child_run.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -179,40 +177,8 @@ TEST(ProgramRun, ExitStatusesAndMessages) {
     }
 }
 
-struct ChildRun {
-    int status = -1;
-    long peak_kib = -1;
-    std::string err;
-};
-
-// Runs the program in `dir` on `script_text` with `args` after the script, in a child that
-// first applies `limit`; its exit status, peak memory and standard error.
-ChildRun run_child(
-    const std::filesystem::path& dir, const std::string& script_text,
-    std::vector<std::string> args = {}, void (*limit)() = [] {}) {
-    { std::ofstream(dir / "run.script", std::ios::binary) << script_text; }
-    args.insert(args.begin(), {BLOXEN_EXE, "--script", "run.script"});
-    const pid_t child = ::fork();
-    if (child == 0) {
-        std::vector<char*> argv;
-        for (std::string& arg : args) argv.push_back(arg.data());
-        argv.push_back(nullptr);
-        const int err = ::open((dir / "stderr.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (::chdir(dir.c_str()) == 0 && err >= 0 && ::dup2(err, 2) == 2) {
-            limit();
-            ::execv(BLOXEN_EXE, argv.data());
-        }
-        ::_exit(127);
-    }
-    ChildRun run;
-    int status = -1;
-    rusage usage{};
-    if (child < 0 || ::wait4(child, &status, 0, &usage) != child) return run;
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    run.peak_kib = usage.ru_maxrss;
-    run.err = fixtures::read_file(dir / "stderr.txt");
-    return run;
-}
+using fixtures::ChildRun;
+using fixtures::run_child;
 
 TEST(ProgramRun, MemoryStaysWithinTheScriptsSize) {
     // A megabyte of long key lines behind an Exit: the lines are checked, never run.
