@@ -1,5 +1,13 @@
 // What the platform needs from the machine it runs on. The game never sees this; the
-// platform operations call it. One backend is installed at start (platform/backends/select.cpp).
+// platform operations call it.
+//
+// A backend implements the six operations below (present, wait_for_keys, delay, bios_ticks,
+// tone, time_seed; shutdown if it must flush). It lives in platform/backends/, the only
+// place that may include SDL or emscripten headers, with its factory declared in
+// platform/backends/backends.h; platform/backends/select.cpp is the one place that picks the
+// backend at start. It hands keys in with keyboard::push, using the codes of
+// platform/keyboard.h. The scripted backend (platform/backends/script_backend.cpp) is the
+// smallest complete example. HACKING.md has the rest.
 #pragma once
 
 #include <cstdint>
