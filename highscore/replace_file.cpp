@@ -12,6 +12,7 @@
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace replace_file {
 
@@ -30,10 +31,38 @@ bool write_all(int fd, const char* bytes, std::size_t size) {
     return true;
 }
 
+std::string directory_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file a save replaces: `path` itself, or where its symbolic links lead, so that the
+// links stay links.
+std::string target_of(const char* path) {
+    std::string p = path;
+    for (int hops = 0; hops < 16; ++hops) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
+        std::vector<char> to(std::size_t(st.st_size > 0 ? st.st_size : 4095) + 1);
+        const ssize_t n = ::readlink(p.c_str(), to.data(), to.size());
+        if (n <= 0 || std::size_t(n) >= to.size()) return p;
+        const std::string link(to.data(), std::size_t(n));
+        p = link[0] == '/' || p.find('/') == std::string::npos ? link
+                                                                : directory_of(p) + "/" + link;
+    }
+    return p;
+}
+
+// The temporary files of a save sit beside the file they replace, named from it.
+std::string temp_template_of(const std::string& target) {
+    return target + ".XXXXXX";
+}
+
 // Makes the rename itself durable; a file system that cannot sync a directory still has
 // the new file whole, so a failure here changes nothing.
-void sync_directory() {
-    const int fd = ::open(".", O_RDONLY);
+void sync_directory(const std::string& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY);
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
@@ -60,9 +89,9 @@ bool temp_name_of(std::string_view name, std::string_view prefix) {
 
 }  // namespace
 
-void remove_leftovers(const char* temp_template, std::size_t max_size) {
+void remove_leftovers(const char* path, std::size_t max_size) {
+    const std::string temp_template = temp_template_of(target_of(path));
     const std::string_view full = temp_template;
-    if (!full.ends_with("XXXXXX")) return;
     const std::size_t slash = full.rfind('/');
     const std::size_t name_at = slash == std::string_view::npos ? 0 : slash + 1;
     const std::string dir = name_at == 0 ? "." : std::string(full.substr(0, name_at));
@@ -87,18 +116,18 @@ void set_before_rename_hook(void (*hook)()) {
     before_rename = hook;
 }
 
-bool replace(const char* path, const char* temp_template, const char* bytes, std::size_t size) {
+bool replace(const char* link_or_path, const char* bytes, std::size_t size) {
+    const std::string target = target_of(link_or_path);
+    const char* path = target.c_str();
     struct stat old {};
     const bool had_old = ::stat(path, &old) == 0;
     if (had_old && ::access(path, W_OK) != 0) return false;
 
-    // A name of its own for every save: two copies of the game saving at once, a file or
-    // link that happens to carry the name, or one left by a run stopped mid-write are never
-    // written through or taken for ours.
-    char temp_path[256];
-    if (std::snprintf(temp_path, sizeof temp_path, "%s", temp_template) >= int(sizeof temp_path)) {
-        return false;
-    }
+    // A name of its own for every save, beside the file it replaces: two copies of the game
+    // saving at once, a file or link that happens to carry the name, or one left by a run
+    // stopped mid-write are never written through or taken for ours.
+    std::string temp_name = temp_template_of(target);
+    char* temp_path = temp_name.data();
     const int fd = ::mkstemp(temp_path);
     if (fd < 0) return false;
     bool ok = write_all(fd, bytes, size) && ::fsync(fd) == 0;
@@ -110,7 +139,7 @@ bool replace(const char* path, const char* temp_template, const char* bytes, std
         ::unlink(temp_path);
         return false;
     }
-    sync_directory();
+    sync_directory(directory_of(target));
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 #include "highscore/replace_file.h"
 #include "highscore/table_text.h"
+#include "platform/data_dir.h"
 
 score scores[10];
 
@@ -16,12 +17,13 @@ namespace {
 
 // Kept: DATA.BLS keeps its old form and place: a relative name, in the working directory.
 constexpr char kFileName[] = "DATA.BLS";
-constexpr char kTempTemplate[] = "DATA.BLS.XXXXXX";
 
 // Mended: a DATA.BLS that is not a plain file reads as missing: this opens the table for
 // reading, or gives nothing for a pipe or device, which would hold up the start for ever.
 std::FILE* open_table() {
-    const int fd = ::open(kFileName, O_RDONLY | O_NONBLOCK);
+    // Asked for (--user-data), the file lives in the per-user data directory instead.
+    if (!data_dir::available()) return nullptr;
+    const int fd = ::open(data_dir::path(kFileName).c_str(), O_RDONLY | O_NONBLOCK);
     if (fd < 0) return nullptr;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -66,9 +68,11 @@ void savehighscores() {
     // Mended: DATA.BLS is replaced atomically. The table used to be written over it in place,
     // so a failed or stopped write lost it; now a temporary file replaces it only when whole.
     // Failures stay silent, as before.
-    replace_file::replace(kFileName, kTempTemplate, bytes, size);
+    if (!data_dir::available()) return;
+    const std::string path = data_dir::path(kFileName);
+    replace_file::replace(path.c_str(), bytes, size);
     // Mended: saves leave no temporary files behind. A save stopped between creating its
     // temporary file and the rename left DATA.BLS.XXXXXX for ever; each save now removes
     // those left by earlier runs, keeping any from the last minute.
-    replace_file::remove_leftovers(kTempTemplate, sizeof bytes);
+    replace_file::remove_leftovers(path.c_str(), sizeof bytes);
 }

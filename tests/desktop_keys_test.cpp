@@ -332,9 +332,10 @@ TEST(DesktopKeys, InputPairsEachPressWithItsTextAndIgnoresTextOfNoPress) {
 TEST(DesktopKeys, InputRepeatsTheKeystrokeOfTheHeldKey) {
     InputFixture f;
     f.input.key_down(0x04, U'a', kShift, 1000);
-    EXPECT_EQ(f.input.next_repeat(), std::nullopt);  // its character is not known yet
+    // Its character is not known yet: the next thing due is giving up waiting for it.
+    EXPECT_EQ(f.input.next_due(), 1000 + desktop_keys::Input::kTextWaitMs);
     f.input.text("A", 1002);
-    EXPECT_EQ(f.input.next_repeat(), 1500);
+    EXPECT_EQ(f.input.next_due(), 1500);
     f.input.repeat(1600);
     f.input.key_up(0x04);
     f.input.repeat(5000);
@@ -348,6 +349,37 @@ TEST(DesktopKeys, InputRepeatsTheKeystrokeOfTheHeldKey) {
     f.input.text(" ", 6101);
     f.input.repeat(9000);
     EXPECT_EQ(f.given, (std::vector<std::uint16_t>{keyboard::word(80, 0)}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DesktopKeys, ADeadKeyCountsAtOnceAndAKeyWhoseTextIsLateSoonAfter) {
+    InputFixture f;
+    // Swedish layout: the second key right of P is the dead diaeresis. Its keystroke comes at
+    // once with character code 0 and repeats while held; the letter it makes comes with the
+    // next key.
+    f.input.key_down(0x30, 0xA8, kPlain, 0);
+    EXPECT_EQ(f.given, std::vector<std::uint16_t>{keyboard::word(27, 0)});
+    f.input.repeat(600);
+    EXPECT_EQ(f.given.size(), 3u);
+    f.input.key_up(0x30);
+    f.input.key_down(0x04, U'a', kPlain, 700);
+    f.input.text("ä", 700);
+    EXPECT_EQ(f.given.back(), keyboard::word(30, 0x84));
+
+    // A key whose text does not come (an input method holding it, or a dead key reported
+    // without its diacritic) is given without it a few milliseconds later.
+    f.given.clear();
+    f.input.key_down(0x30, U']', kPlain, 1000);
+    f.input.repeat(1000 + desktop_keys::Input::kTextWaitMs - 1);
+    EXPECT_TRUE(f.given.empty());
+    EXPECT_EQ(f.input.next_due(), 1000 + desktop_keys::Input::kTextWaitMs);
+    f.input.repeat(1000 + desktop_keys::Input::kTextWaitMs);
+    EXPECT_EQ(f.given, std::vector<std::uint16_t>{keyboard::word(27, 0)});
+    f.input.text("]", 1030);  // too late: the key was given already
+    EXPECT_EQ(f.given.size(), 1u);
 }
 
 }  // namespace

@@ -142,6 +142,28 @@ TEST_F(SaveTable, ASavedFileReplacesAnyOldOneWhole) {
     EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1);
 }
 
+TEST_F(SaveTable, ALinkIsSavedThroughAndStaysALink) {
+    // A relative link into another directory, and a chain of two links ending in a file
+    // that does not exist yet.
+    fs::create_directories("store/deep");
+    std::ofstream("store/real.bls", std::ios::binary) << kOldFile;
+    fs::create_symlink("store/real.bls", "DATA.BLS");
+    set_entry(0, "NEW", 500);
+    savehighscores();
+    EXPECT_TRUE(fs::is_symlink("DATA.BLS"));
+    EXPECT_EQ(read_file("store/real.bls").substr(0, 11), "NEW:500;\r\r\n");
+    EXPECT_EQ(stray_files(), 0);
+    EXPECT_EQ(std::distance(fs::directory_iterator("store"), fs::directory_iterator()), 2);
+
+    fs::remove("DATA.BLS");
+    fs::create_symlink("store/hop", "DATA.BLS");
+    fs::create_symlink("deep/new.bls", "store/hop");
+    savehighscores();
+    EXPECT_TRUE(fs::is_symlink("DATA.BLS") && fs::is_symlink("store/hop"));
+    EXPECT_EQ(read_file("store/deep/new.bls").substr(0, 11), "NEW:500;\r\r\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator("store/deep"), fs::directory_iterator()), 1);
+}
+
 TEST_F(SaveTable, TheFileKeepsItsPermissions) {
     std::ofstream("DATA.BLS", std::ios::binary) << kOldFile;
     fs::permissions("DATA.BLS",

@@ -5,10 +5,11 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/backends/desktop_options.h"
 #include "platform/script.h"
 
 // The desktop window with sound; null with `error` set when no display can be opened.
-std::unique_ptr<Backend> make_desktop_backend(std::string* error);
+std::unique_ptr<Backend> make_desktop_backend(const desktop::Options& options, std::string* error);
 
 // Headless: keys from the script, virtual clock, optional WAV capture of the speaker.
 std::unique_ptr<Backend> make_script_backend(Script script, const std::string& wav_path);

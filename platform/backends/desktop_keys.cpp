@@ -160,6 +160,25 @@ char32_t fold_case(char32_t c) {
     return c;
 }
 
+// What a dead key reports as its character: a diacritic that is never typed alone unshifted.
+// Its keystroke comes at once; the letter it makes comes with the next key.
+bool is_dead_char(char32_t c) {
+    switch (c) {
+        case 0xA8:   // diaeresis
+        case 0xB4:   // acute
+        case 0xB8:   // cedilla
+        case 0x2C7:  // caron
+        case 0x2D8:  // breve
+        case 0x2D9:  // dot above
+        case 0x2DA:  // ring above
+        case 0x2DB:  // ogonek
+        case 0x2DD:  // double acute
+            return true;
+        default:
+            return c >= 0x300 && c <= 0x36F;  // combining marks
+    }
+}
+
 }  // namespace
 
 std::uint8_t scan_code(int usage) {
@@ -229,6 +248,19 @@ void PendingText::drop(int index) {
     count_ -= index;
 }
 
+std::optional<PendingText::Entry> PendingText::take_older(std::int64_t now_ms,
+                                                          std::int64_t wait_ms) {
+    if (count_ == 0 || now_ms - entries_[0].at_ms < wait_ms) return std::nullopt;
+    const Entry entry = entries_[0];
+    drop(1);
+    return entry;
+}
+
+std::optional<std::int64_t> PendingText::oldest_ms() const {
+    if (count_ == 0) return std::nullopt;
+    return entries_[0].at_ms;
+}
+
 std::optional<PendingText::Entry> PendingText::take(char32_t first, std::int64_t now_ms) {
     int fresh = 0;
     while (fresh < count_ && now_ms - entries_[std::size_t(fresh)].at_ms > kForgetMs) ++fresh;
@@ -288,7 +320,17 @@ void Input::key_down(int usage, char32_t layout_char, const Modifiers& mods, std
     typematic_.press(usage, now_ms);
     const Press p = press(usage, layout_char, mods);
     if (p.kind == Press::Keystroke) give(p.word, usage);
-    if (p.kind == Press::AwaitText) pending_.pressed({usage, p.scan, layout_char, now_ms});
+    if (p.kind != Press::AwaitText) return;
+    if (is_dead_char(layout_char)) {
+        give(key(p.scan, 0), usage);
+    } else {
+        pending_.pressed({usage, p.scan, layout_char, now_ms});
+    }
+}
+
+void Input::hold(int usage, std::uint16_t word, std::int64_t now_ms) {
+    typematic_.press(usage, now_ms);
+    give(word, usage);
 }
 
 void Input::text(std::string_view utf8, std::int64_t now_ms) {
@@ -308,7 +350,18 @@ void Input::focus_lost() {
 }
 
 void Input::repeat(std::int64_t now_ms) {
+    while (const std::optional<PendingText::Entry> late = pending_.take_older(now_ms, kTextWaitMs))
+        give(key(late->scan, 0), late->usage);
     for (int due = typematic_.take_due(now_ms); due > 0; --due) sink_(typematic_.word());
+}
+
+std::optional<std::int64_t> Input::next_due() const {
+    std::optional<std::int64_t> due = typematic_.deadline();
+    if (const std::optional<std::int64_t> oldest = pending_.oldest_ms()) {
+        const std::int64_t text_due = *oldest + kTextWaitMs;
+        due = due ? std::min(*due, text_due) : text_due;
+    }
+    return due;
 }
 
 void Input::give(std::uint16_t word, int usage) {

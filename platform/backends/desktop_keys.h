@@ -61,6 +61,9 @@ class PendingText {
     };
 
     void pressed(const Entry& entry);
+    // The oldest press, if it is older than `wait_ms`; it is taken out.
+    std::optional<Entry> take_older(std::int64_t now_ms, std::int64_t wait_ms);
+    std::optional<std::int64_t> oldest_ms() const;
     // The press that text beginning with `first` belongs to: the oldest one whose key types
     // that letter unshifted, or else the latest. None for text without a fresh press, such
     // as the system's own key repeat.
@@ -115,17 +118,25 @@ class Input {
     using Sink = std::function<void(std::uint16_t)>;
     explicit Input(Sink sink) : sink_(std::move(sink)) {}
 
+    // How long a press waits for its typed text: an input method must not hold the game's
+    // keys back.
+    static constexpr std::int64_t kTextWaitMs = 20;
+
     // A fresh press; the system's own repeats of a held key are not passed in.
     void key_down(int usage, char32_t layout_char, const Modifiers& mods, std::int64_t now_ms);
+    // A key that stands for keystroke `word` is pressed (the gamepad's); it repeats as held.
+    void hold(int usage, std::uint16_t word, std::int64_t now_ms);
     void key_up(int usage) { typematic_.release(usage); }
     // Text the layout typed, in UTF-8.
     void text(std::string_view utf8, std::int64_t now_ms);
     // The key-ups of keys held now go to another window.
     void focus_lost();
 
-    // Gives the repeats that fell due up to `now_ms`.
+    // Gives the repeats that fell due up to `now_ms`, and the presses whose text did not come
+    // in time, with character code 0.
     void repeat(std::int64_t now_ms);
-    std::optional<std::int64_t> next_repeat() const { return typematic_.deadline(); }
+    // When repeat() next has something to give.
+    std::optional<std::int64_t> next_due() const;
 
   private:
     void give(std::uint16_t word, int usage);

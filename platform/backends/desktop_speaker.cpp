@@ -23,9 +23,15 @@ double blep(double t, double dt) {
 
 }  // namespace
 
-void Speaker::open() {
-    const QuietStderr quiet;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;  // no sound: the game runs silent
+bool Speaker::open() {
+    if (device_ != 0) return true;
+    if (no_audio_) return false;
+    if (!audio_started_) {
+        const QuietStderr quiet;
+        no_audio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) != 0;
+        if (no_audio_) return false;
+        audio_started_ = true;
+    }
     SDL_AudioSpec want{};
     want.freq = 44100;
     want.format = AUDIO_S16SYS;
@@ -34,27 +40,38 @@ void Speaker::open() {
     want.callback = &Speaker::callback;
     want.userdata = this;
     SDL_AudioSpec have{};
-    device_ =
-        SDL_OpenAudioDevice(nullptr, 0, &want, &have,
-                            SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-    if (device_ == 0) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return;
+    {
+        const QuietStderr quiet;
+        device_ =
+            SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     }
+    if (device_ == 0) return false;
     rate_ = have.freq;
     ramp_step_ = 1.0 / (kRampSeconds * rate_);
+    // A fresh stream starts from silence.
+    last_fill_ns_ = 0;
+    target_hz_ = 0;
+    amplitude_ = phase_ = step_ = 0.0;
+    changes_ = 0;
     SDL_PauseAudioDevice(device_, 0);
+    return true;
 }
 
-void Speaker::close() {
+void Speaker::close_device() {
     if (device_ == 0) return;
     SDL_CloseAudioDevice(device_);
     device_ = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void Speaker::close() {
+    close_device();
+    if (audio_started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audio_started_ = false;
 }
 
 void Speaker::set(unsigned hz) {
-    if (device_ == 0) return;
+    if (device_ == 0 && (hz == 0 || !open())) return;
     SDL_LockAudioDevice(device_);
     // A full queue keeps its latest entry up to date, so the tone ends as it should.
     if (changes_ == kMaxChanges) --changes_;

@@ -14,8 +14,13 @@ namespace desktop {
 // and are laid out over the next buffer by that time, so tone lengths do not snap to buffers.
 class Speaker {
   public:
-    void open();
+    // Opens the audio device; false when the machine has none (the game then runs silent).
+    bool open();
+    // Closes the device, so that the sound server has no stream to mix while nothing sounds.
+    void close_device();
+    // Closes the device and the audio subsystem.
     void close();
+    // Opens the device for a tone when it is closed.
     void set(unsigned hz);
 
   private:
@@ -34,6 +39,8 @@ class Speaker {
     double next_sample();
 
     SDL_AudioDeviceID device_ = 0;
+    bool audio_started_ = false;
+    bool no_audio_ = false;  // no audio driver at all: not asked again
     int rate_ = 44100;
     double ramp_step_ = 0.0;
     // Shared with the callback, under the device lock.

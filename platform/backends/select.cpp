@@ -5,5 +5,5 @@
 
 std::unique_ptr<Backend> select_backend(BackendChoice choice, std::string* error) {
     if (choice.script) return make_script_backend(std::move(*choice.script), choice.wav_path);
-    return make_desktop_backend(error);
+    return make_desktop_backend(choice.desktop, error);
 }

@@ -5,11 +5,13 @@
 #include <string>
 
 #include "platform/backend.h"
+#include "platform/backends/desktop_options.h"
 #include "platform/script.h"
 
 struct BackendChoice {
     std::optional<Script> script;  // headless when set
     std::string wav_path;          // speaker capture of a headless run
+    desktop::Options desktop;      // the window otherwise
 };
 
 // Takes the script over, so a headless run holds it once.

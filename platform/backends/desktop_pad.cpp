@@ -1,0 +1,115 @@
+#include "platform/backends/desktop_pad.h"
+
+#include "platform/keyboard.h"
+
+namespace desktop {
+namespace {
+
+// The key each control stands for: its USB usage (for the repeat) and its PC keystroke.
+struct Stand {
+    int usage;
+    std::uint16_t word;
+};
+
+constexpr Stand kUp{0x52, keyboard::word(72, 0)};
+constexpr Stand kDown{0x51, keyboard::word(80, 0)};
+constexpr Stand kLeft{0x50, keyboard::word(75, 0)};
+constexpr Stand kRight{0x4F, keyboard::word(77, 0)};
+constexpr Stand kSpace{0x2C, keyboard::word(57, ' ')};
+constexpr Stand kEscape{0x29, keyboard::word(1, 27)};
+// The speed keys as the US layout types them: faster, slower.
+constexpr Stand kFaster{0x30, keyboard::word(27, ']')};
+constexpr Stand kSlower{0x38, keyboard::word(53, '/')};
+
+const Stand* stand_of(PadButton button) {
+    switch (button) {
+        case PadButton::DpadUp:
+            return &kUp;
+        case PadButton::DpadDown:
+            return &kDown;
+        case PadButton::DpadLeft:
+            return &kLeft;
+        case PadButton::DpadRight:
+            return &kRight;
+        case PadButton::A:
+        case PadButton::Start:
+            return &kSpace;
+        case PadButton::Back:
+            return &kEscape;
+        case PadButton::RightShoulder:
+            return &kFaster;
+        case PadButton::LeftShoulder:
+            return &kSlower;
+        default:
+            return nullptr;
+    }
+}
+
+int direction(int value) {
+    if (value <= -Pads::kDeadZone) return -1;
+    if (value >= Pads::kDeadZone) return 1;
+    return 0;
+}
+
+}  // namespace
+
+Pads::Stick& Pads::stick_of(int pad) {
+    for (Stick& s : sticks_) {
+        if (s.pad == pad) return s;
+    }
+    for (Stick& s : sticks_) {
+        if (s.pad < 0) {
+            s.pad = pad;
+            return s;
+        }
+    }
+    // More pads than places: the last place is shared.
+    sticks_.back().pad = pad;
+    return sticks_.back();
+}
+
+void Pads::lean(int from, int to, int usage_less, int usage_more, std::int64_t now_ms) {
+    if (from == to) return;
+    if (from != 0) keys_.key_up(from < 0 ? usage_less : usage_more);
+    if (to < 0) keys_.hold(usage_less, usage_less == kUp.usage ? kUp.word : kLeft.word, now_ms);
+    if (to > 0)
+        keys_.hold(usage_more, usage_more == kDown.usage ? kDown.word : kRight.word, now_ms);
+}
+
+void Pads::handle(const Event& event, std::int64_t now_ms) {
+    switch (event.kind) {
+        case Event::PadDown:
+            if (const Stand* s = stand_of(event.button)) keys_.hold(s->usage, s->word, now_ms);
+            break;
+        case Event::PadUp:
+            if (const Stand* s = stand_of(event.button)) keys_.key_up(s->usage);
+            break;
+        case Event::PadMotion: {
+            Stick& stick = stick_of(event.pad);
+            const int to = direction(event.value);
+            if (event.axis == PadAxis::LeftX) {
+                lean(stick.x, to, kLeft.usage, kRight.usage, now_ms);
+                stick.x = to;
+            } else if (event.axis == PadAxis::LeftY) {
+                lean(stick.y, to, kUp.usage, kDown.usage, now_ms);
+                stick.y = to;
+            }
+            break;
+        }
+        case Event::PadRemoved:
+            // Whatever it held is let go.
+            for (const Stand* s :
+                 {&kUp, &kDown, &kLeft, &kRight, &kSpace, &kEscape, &kFaster, &kSlower})
+                keys_.key_up(s->usage);
+            stick_of(event.pad) = Stick{};
+            break;
+        default:
+            break;
+    }
+}
+
+void Pads::release_all() {
+    for (Stick& s : sticks_) s.x = s.y = 0;
+}
+
+}  // namespace desktop

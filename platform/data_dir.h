@@ -1,0 +1,22 @@
+// Where the game keeps its files: the working directory, as it always had it, or the
+// per-user data directory when asked (--user-data).
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace data_dir {
+
+// The directory the files go to; "" for the working directory.
+void set(const std::string& directory);
+// There is no directory for the files: nothing is read or saved.
+void set_unavailable();
+bool available();
+// `name` in that directory.
+std::string path(const std::string& name);
+
+// $XDG_DATA_HOME/bloxen, else ~/.local/share/bloxen, created with its parents when missing.
+// None, with `error` set, when it cannot be had.
+std::optional<std::string> user_directory(std::string* error);
+
+}  // namespace data_dir

@@ -1,0 +1,341 @@
+// The desktop backend on a fake window: what a present sends, the keys the window keeps, the
+// gamepad, pausing when the window is left, the idle audio device and the latency probe.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "engine/messages.h"
+#include "engine/moves.h"
+#include "platform/bios_clock.h"
+#include "platform/data_dir.h"
+#include "platform/frame.h"
+#include "platform/graphics.h"
+#include "platform/keyboard.h"
+#include "platform/png_image.h"
+#include "screen/game_screen.h"
+#include "support/desktop_fake.h"
+#include "support/fixtures.h"
+
+namespace {
+
+using desktop::Event;
+using desktop::OutRect;
+using desktop::PadAxis;
+using desktop::PadButton;
+using fixtures::FakeDesktop;
+using fixtures::key_event;
+using fixtures::pad_event;
+using fixtures::stick_event;
+
+constexpr int kLeft = 0x50, kRight = 0x4F, kSpace = 0x2C, kF8 = 0x41, kF11 = 0x44, kF12 = 0x45,
+              kPause = 0x48, kEnter = 0x28, kLeftShift = 0xE1;
+
+std::vector<std::uint16_t> drain_keys() {
+    std::vector<std::uint16_t> words;
+    while (keyboard::waiting()) words.push_back(std::uint16_t(bioskey(0)));
+    return words;
+}
+
+bool inside(const std::vector<OutRect>& rects, int x, int y) {
+    return std::any_of(rects.begin(), rects.end(), [&](const OutRect& r) {
+        return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+    });
+}
+
+// Every pixel of the fake window shows what the frame shows there, borders black.
+void expect_window_shows_frame(const fixtures::FakeHost& host) {
+    const OutRect place = desktop::picture_place(host.width, host.height);
+    int wrong = 0;
+    for (int y = 0; y < host.height; ++y) {
+        for (int x = 0; x < host.width; ++x) {
+            const bool in =
+                x >= place.x && x < place.x + place.w && y >= place.y && y < place.y + place.h;
+            const std::uint32_t want =
+                in ? screen_frame.rgb((x - place.x) * kScreenWidth / place.w,
+                                      (y - place.y) * kScreenHeight / place.h)
+                   : 0;
+            wrong += host.at(x, y) != want;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << host.width << "x" << host.height;
+}
+
+class DesktopBackend : public ::testing::Test {
+  protected:
+    void SetUp() override { fixtures::use_script(""); }
+};
+
+TEST_F(DesktopBackend, AMoveSendsOnlyTheChangedCellsScaledAndAnExposeSendsAll) {
+    FakeDesktop d;
+    init();
+    dispatchMessage();  // the first piece comes in
+    d.backend->present(screen_frame);
+    ASSERT_EQ(d.host->updates.size(), 1u);
+    EXPECT_EQ(d.host->updates[0], (std::vector<OutRect>{{0, 0, 1280, 960}}));
+    expect_window_shows_frame(*d.host);
+
+    const Frame before = screen_frame;
+    ASSERT_EQ(moveLeft(), 1);
+    dispatchMessage();  // draws the cells it left and took
+    d.backend->present(screen_frame);
+    ASSERT_EQ(d.host->updates.size(), 2u);
+    const std::vector<OutRect>& sent = d.host->updates[1];
+    long area = 0;
+    for (const OutRect& r : sent) area += long(r.w) * r.h;
+    EXPECT_LT(area, 1280L * 960 / 50) << "a move sends a few cells, not the window";
+    int changed = 0;
+    for (int y = 0; y < kScreenHeight; ++y) {
+        for (int x = 0; x < kScreenWidth; ++x) {
+            if (before.at(x, y) == screen_frame.at(x, y)) continue;
+            ++changed;
+            for (int dy = 0; dy < 2; ++dy) {
+                for (int dx = 0; dx < 2; ++dx) {
+                    ASSERT_TRUE(inside(sent, 2 * x + dx, 2 * y + dy)) << x << "," << y;
+                }
+            }
+        }
+    }
+    EXPECT_GT(changed, 0);
+    expect_window_shows_frame(*d.host);
+
+    d.backend->present(screen_frame);  // nothing changed: nothing is sent
+    EXPECT_EQ(d.host->updates.size(), 2u);
+    d.backend->handle(Event{.kind = Event::Exposed});
+    d.backend->present(screen_frame);
+    ASSERT_EQ(d.host->updates.size(), 3u);
+    EXPECT_EQ(d.host->updates[2], (std::vector<OutRect>{{0, 0, 1280, 960}}));
+}
+
+TEST_F(DesktopBackend, ThePictureKeeps4To3AtTheLargestScaleThatFits) {
+    struct Case {
+        int width, height;
+        OutRect place;
+    };
+    const Case cases[] = {
+        {1280, 960, {0, 0, 1280, 960}},      // 2x, the whole window
+        {1600, 1000, {160, 20, 1280, 960}},  // 2x, black on both sides and above and below
+        {1000, 1500, {180, 510, 640, 480}},  // 1x
+        {600, 500, {0, 25, 600, 450}},       // smaller than 1x: the nearest 4:3 fit
+        {320, 240, {0, 0, 320, 240}},        // the smallest window
+    };
+    setbkcolor(RED);  // colour 0 shows red, the borders stay black
+    bar(10, 10, 20, 20);
+    for (const Case& c : cases) {
+        FakeDesktop d(c.width, c.height);
+        EXPECT_EQ(desktop::picture_place(c.width, c.height), c.place);
+        d.backend->present(screen_frame);
+        expect_window_shows_frame(*d.host);
+    }
+    // Below 1x a source pixel covers exactly the window pixels that show it (and some are
+    // not shown at all).
+    const OutRect odd = desktop::picture_place(600, 500);
+    for (const int source : {0, 300, 301, 638, 639}) {
+        const OutRect one = desktop::scaled({source, source, source, source}, odd);
+        for (int x = odd.x; x < odd.x + odd.w; ++x) {
+            const bool shows = (x - odd.x) * kScreenWidth / odd.w == source;
+            EXPECT_EQ(shows, x >= one.x && x < one.x + one.w) << source << " at " << x;
+        }
+    }
+
+    // After a resize the whole new window is sent.
+    FakeDesktop d(1280, 960);
+    d.backend->present(screen_frame);
+    d.host->resize(1600, 1000);
+    d.backend->handle(Event{.kind = Event::Resized});
+    d.backend->present(screen_frame);
+    EXPECT_EQ(d.host->updates.back(), (std::vector<OutRect>{{0, 0, 1600, 1000}}));
+    expect_window_shows_frame(*d.host);
+}
+
+TEST_F(DesktopBackend, TheGamepadGivesTheKeysItStandsFor) {
+    FakeDesktop d;
+    struct Case {
+        PadButton button;
+        std::uint16_t word;  // 0: none
+    };
+    const Case cases[] = {
+        {PadButton::DpadUp, keyboard::word(72, 0)},
+        {PadButton::DpadDown, keyboard::word(80, 0)},
+        {PadButton::DpadLeft, keyboard::word(75, 0)},
+        {PadButton::DpadRight, keyboard::word(77, 0)},
+        {PadButton::A, keyboard::word(57, ' ')},
+        {PadButton::Start, keyboard::word(57, ' ')},
+        {PadButton::Back, keyboard::word(1, 27)},
+        {PadButton::RightShoulder, keyboard::word(27, ']')},  // faster
+        {PadButton::LeftShoulder, keyboard::word(53, '/')},   // slower
+        {PadButton::B, 0},
+        {PadButton::Guide, 0},
+    };
+    for (const Case& c : cases) {
+        d.backend->handle(pad_event(Event::PadDown, c.button));
+        d.backend->handle(pad_event(Event::PadUp, c.button));
+        const std::vector<std::uint16_t> want =
+            c.word ? std::vector<std::uint16_t>{c.word} : std::vector<std::uint16_t>{};
+        EXPECT_EQ(drain_keys(), want) << int(c.button);
+    }
+
+    // The stick counts past its dead zone and repeats as a held key does.
+    d.backend->handle(stick_event(PadAxis::LeftX, 5000));
+    d.backend->handle(stick_event(PadAxis::LeftY, -desktop::Pads::kDeadZone + 1));
+    EXPECT_EQ(drain_keys(), std::vector<std::uint16_t>{});
+    d.backend->handle(stick_event(PadAxis::LeftX, -30000));
+    d.backend->handle(stick_event(PadAxis::LeftX, -25000));  // still leaning the same way
+    d.clocks.advance_ms(600);
+    d.backend->wait_for_keys(false);
+    const std::uint16_t left = keyboard::word(75, 0);
+    EXPECT_EQ(drain_keys(), (std::vector<std::uint16_t>{left, left, left}));
+    d.backend->handle(stick_event(PadAxis::LeftX, 0));
+    d.clocks.advance_ms(1000);
+    d.backend->wait_for_keys(false);
+    EXPECT_EQ(drain_keys(), std::vector<std::uint16_t>{});
+
+    // A pad taken away mid-press repeats nothing.
+    d.backend->handle(pad_event(Event::PadDown, PadButton::DpadRight));
+    d.backend->handle(Event{.kind = Event::PadRemoved});
+    d.clocks.advance_ms(2000);
+    d.backend->wait_for_keys(false);
+    EXPECT_EQ(drain_keys(), std::vector<std::uint16_t>{keyboard::word(77, 0)});
+}
+
+TEST_F(DesktopBackend, LeavingTheWindowReleasesKeysAndPausesUntilTheNextPress) {
+    FakeDesktop d;
+    install_backend(std::move(d.backend));
+    Backend& b = backend();
+    auto& desk = static_cast<desktop::DesktopBackend&>(b);
+    bar(0, 0, 100, 100);
+    b.present(screen_frame);
+
+    d.clocks.advance_ms(100);
+    desk.handle(key_event(Event::KeyDown, kLeft));
+    const std::int32_t ticks = b.bios_ticks();
+    b.tone(440);
+    desk.handle(Event{.kind = Event::FocusLost});
+    EXPECT_TRUE(desk.paused());
+    EXPECT_EQ(d.host->tones, (std::vector<unsigned>{440, 0}));  // the sound stops
+
+    // The dimmed picture with its banner is the window's alone; the frame stays as it was.
+    const Frame before = screen_frame;
+    b.present(screen_frame);
+    EXPECT_EQ(d.host->updates.back(), (std::vector<OutRect>{{0, 0, 1280, 960}}));
+    EXPECT_NE(d.host->at(2, 2), screen_frame.rgb(1, 1));
+    EXPECT_TRUE(std::equal(before.pixels(), before.pixels() + kScreenWidth * kScreenHeight,
+                           screen_frame.pixels()));
+
+    // Ten seconds away: no repeat of the held key, and the game's clock stood still. The
+    // press that comes back is not passed on; typed text with it neither.
+    d.host->events.push_back(Event{.kind = Event::FocusGained});
+    d.host->events.push_back(key_event(Event::KeyDown, kSpace, U' '));
+    Event space_text{.kind = Event::Text};
+    space_text.text[0] = ' ';
+    d.host->events.push_back(space_text);
+    d.clocks.advance_ms(10000);
+    EXPECT_EQ(b.bios_ticks(), ticks);
+    b.wait_for_keys(false);
+    EXPECT_FALSE(desk.paused());
+    EXPECT_EQ(drain_keys(), std::vector<std::uint16_t>{keyboard::word(75, 0)});
+    EXPECT_LE(b.bios_ticks() - ticks, 2);
+    EXPECT_EQ(d.host->tones.back(), 440u);  // the tone goes on
+    b.present(screen_frame);
+    EXPECT_EQ(d.host->updates.back(), (std::vector<OutRect>{{0, 0, 1280, 960}}));
+    expect_window_shows_frame(*d.host);
+
+    // Minimising pauses too; the Pause key pauses and resumes, modifiers do not resume.
+    desk.handle(Event{.kind = Event::Minimised});
+    EXPECT_TRUE(desk.paused());
+    desk.handle(key_event(Event::KeyDown, kPause));
+    EXPECT_FALSE(desk.paused());
+    desk.handle(key_event(Event::KeyDown, kPause));
+    desk.handle(key_event(Event::KeyDown, kLeftShift));
+    EXPECT_TRUE(desk.paused());
+    desk.handle(key_event(Event::KeyDown, kRight));
+    EXPECT_FALSE(desk.paused());
+    EXPECT_EQ(drain_keys(), std::vector<std::uint16_t>{});
+    fixtures::use_script("");
+}
+
+TEST_F(DesktopBackend, TheWindowKeepsItsOwnKeys) {
+    const std::filesystem::path dir = fixtures::temp_dir("desktop-keys");
+    data_dir::set(dir.string());
+    FakeDesktop d;
+    bar(0, 0, 100, 100);
+
+    d.press(kF11);
+    EXPECT_TRUE(d.host->fullscreen);
+    Event alt_enter = key_event(Event::KeyDown, kEnter);
+    alt_enter.mods.alt = true;
+    d.backend->handle(alt_enter);
+    EXPECT_FALSE(d.host->fullscreen);
+    d.backend->present(screen_frame);
+    EXPECT_EQ(d.host->updates.back(), (std::vector<OutRect>{{0, 0, 1280, 960}}));
+
+    d.backend->tone(300);
+    d.press(kF8);  // sound off
+    d.backend->tone(500);
+    d.press(kF8);  // and on: the tone sounding now goes on
+    EXPECT_EQ(d.host->tones, (std::vector<unsigned>{300, 0, 500}));
+
+    testing::internal::CaptureStdout();
+    d.press(kF12);
+    const std::string said = testing::internal::GetCapturedStdout();
+    data_dir::set("");
+    std::vector<std::filesystem::path> shots;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        shots.push_back(entry.path());
+    ASSERT_EQ(shots.size(), 1u);
+    EXPECT_EQ(said, "bloxen: screenshot saved as " + shots[0].string() + "\n");
+    EXPECT_EQ(shots[0].filename().string().size(),
+              std::string("bloxen-YYYYMMDD-HHMMSS.png").size());
+    std::string error;
+    const std::optional<RgbImage> shot = read_png(shots[0].string(), &error);
+    ASSERT_TRUE(shot) << error;
+    EXPECT_EQ(shot->pixels, snapshot(screen_frame).pixels);
+
+    // None of them reached the game.
+    EXPECT_EQ(drain_keys(), std::vector<std::uint16_t>{});
+}
+
+TEST_F(DesktopBackend, TheAudioDeviceClosesAfterSecondsOfSilenceAndOpensForTheNextTone) {
+    FakeDesktop d;
+    d.backend->delay(10);  // never a tone: nothing to close
+    EXPECT_EQ(d.host->audio_closes, 0);
+    d.backend->tone(150);
+    d.backend->delay(100);
+    d.backend->tone(0);
+    d.backend->delay(desktop::DesktopBackend::kAudioIdleMs - 100);
+    EXPECT_EQ(d.host->audio_closes, 0);
+    // A screen waiting for a key wakes once, to close the device, and then waits for ever
+    // (which the fake window reports by throwing).
+    EXPECT_THROW(d.backend->wait_for_keys(true), std::runtime_error);
+    EXPECT_EQ(d.host->audio_closes, 1);
+    EXPECT_EQ(d.clocks.steady_ms(), 110 + desktop::DesktopBackend::kAudioIdleMs);
+    d.backend->tone(400);
+    EXPECT_EQ(d.host->tones, (std::vector<unsigned>{150, 0, 400}));
+}
+
+TEST_F(DesktopBackend, TheLatencyLogTimesEachPressToThePresentThatShowedIt) {
+    const std::filesystem::path log = fixtures::temp_dir("latency") / "latency.log";
+    {
+        FakeDesktop d(1280, 960, desktop::Options{.latency_log = log.string()});
+        d.backend->present(screen_frame);
+        d.press(kLeft);
+        d.clocks.now_ns += 1500000;
+        d.backend->present(screen_frame);  // nothing changed: not yet
+        d.clocks.now_ns += 500000;
+        bar(0, 0, 5, 5);
+        d.backend->present(screen_frame);
+        d.press(kRight);
+        d.press(kRight);
+        d.clocks.now_ns += 250000;
+        bar(0, 0, 5, 5);
+        d.backend->present(screen_frame);
+        d.backend->shutdown();
+    }
+    EXPECT_EQ(fixtures::read_file(log), "2000\n250\n250\n");
+}
+
+}  // namespace
