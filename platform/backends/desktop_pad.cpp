@@ -11,15 +11,15 @@ struct Stand {
     std::uint16_t word;
 };
 
-constexpr Stand kUp{0x52, keyboard::word(72, 0)};
-constexpr Stand kDown{0x51, keyboard::word(80, 0)};
-constexpr Stand kLeft{0x50, keyboard::word(75, 0)};
-constexpr Stand kRight{0x4F, keyboard::word(77, 0)};
-constexpr Stand kSpace{0x2C, keyboard::word(57, ' ')};
-constexpr Stand kEscape{0x29, keyboard::word(1, 27)};
+constexpr Stand kUp{0x52, keyboard::word(pc_scan::kUp, 0)};
+constexpr Stand kDown{0x51, keyboard::word(pc_scan::kDown, 0)};
+constexpr Stand kLeft{0x50, keyboard::word(pc_scan::kLeft, 0)};
+constexpr Stand kRight{0x4F, keyboard::word(pc_scan::kRight, 0)};
+constexpr Stand kSpace{0x2C, keyboard::word(pc_scan::kSpace, pc_char::kSpace)};
+constexpr Stand kEscape{0x29, keyboard::word(pc_scan::kEscape, pc_char::kEscape)};
 // The speed keys as the US layout types them: faster, slower.
-constexpr Stand kFaster{0x30, keyboard::word(27, ']')};
-constexpr Stand kSlower{0x38, keyboard::word(53, '/')};
+constexpr Stand kFaster{0x30, keyboard::word(pc_scan::kRightBracket, ']')};
+constexpr Stand kSlower{0x38, keyboard::word(pc_scan::kSlash, '/')};
 
 const Stand* stand_of(PadButton button) {
     switch (button) {
