@@ -49,7 +49,7 @@ std::string target_of(const char* path) {
         if (n <= 0 || std::size_t(n) >= to.size()) return p;
         const std::string link(to.data(), std::size_t(n));
         p = link[0] == '/' || p.find('/') == std::string::npos ? link
-                                                                : directory_of(p) + "/" + link;
+                                                               : directory_of(p) + "/" + link;
     }
     return p;
 }
