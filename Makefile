@@ -21,10 +21,12 @@ test: deps
 	cmake --build $(TEST_BUILD) -j$(JOBS)
 	ctest --test-dir $(TEST_BUILD) --output-on-failure -j$(JOBS)
 
+# Release build; the rasterizer, the whole program under Xvfb beside its floor, the key
+# latency and the scripted mode, each beside its reference; the last line says what holds.
 bench: deps
-	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBLOXEN_BENCH=ON
-	cmake --build build/bench -j$(JOBS) --target bloxen_bench
-	build/bench/bench/bloxen_bench
+	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBLOXEN_BENCH=ON -DBLOXEN_TESTS=OFF
+	cmake --build build/bench -j$(JOBS) --target bloxen bloxen_bench bloxen_floor xprobe
+	python3 bench/run.py --build build/bench
 
 # Rewrites the expected screenshots from the current program; review the diff before committing.
 update-expected: deps

@@ -1,5 +1,5 @@
-// Targets: a whole-screen background of 481 lines well under 1 ms; a line of text in the
-// largest font under 50 us; recording damage stays bounded whatever is drawn.
+// The rasterizer's primitives: lines of every kind, scattered pixels (recording damage stays
+// bounded whatever is drawn), and the screenshot the tests compare.
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_support.h"
@@ -27,16 +27,6 @@ void BM_SlantedLines(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SlantedLines)->Unit(benchmark::kMicrosecond);
-
-void BM_StrokeText(benchmark::State& state) {
-    bench_platform();
-    settextstyle(GOTHIC_FONT, HORIZ_DIR, int(state.range(0)));
-    for (auto _ : state) {
-        outtextxy(80, 180, "GAME OVER");
-        screen_frame.clear_damage();
-    }
-}
-BENCHMARK(BM_StrokeText)->Arg(1)->Arg(8)->Unit(benchmark::kMicrosecond);
 
 void BM_ScatteredPixelsDamage(benchmark::State& state) {
     bench_platform();

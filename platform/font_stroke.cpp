@@ -19,13 +19,16 @@ constexpr int kGothicStep = 260;
 constexpr int kScriptStep = 170;
 constexpr int kStepOffset = 2;
 
+// A constant divisor: the compiler turns the two divisions of every stroke point into
+// multiplications.
+constexpr long kScaleDen = 2000;
+
 struct Scale {
     const StrokeFont* font;
-    long num;  // pixels = half units * num / den
-    long den;
+    long num;  // pixels = half units * num / kScaleDen
 };
 
-long round_div(long a, long b) {
+constexpr long round_div(long a, long b) {
     return a >= 0 ? (a + b / 2) / b : -((-a + b / 2) / b);
 }
 
@@ -52,12 +55,12 @@ bool scale_of(int font_id, int size, Scale& out) {
         default:
             return false;
     }
-    out = {font, long(step) * (clamp_size(size) + kStepOffset), 2000};
+    out = {font, long(step) * (clamp_size(size) + kStepOffset)};
     return true;
 }
 
 int px(const Scale& s, int half_units) {
-    return int(round_div(half_units * s.num, s.den));
+    return int(round_div(half_units * s.num, kScaleDen));
 }
 
 void glyph_strokes(const Scale& s, const StrokeGlyph& g, int pen, int top, StrokeSink& sink) {

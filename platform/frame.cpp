@@ -14,6 +14,10 @@ void Frame::fill(const Rect& r, std::uint8_t colour) {
     damage(r);
 }
 
+void Frame::fill_row(int left, int right, int y, std::uint8_t colour) {
+    std::memset(&pixels_[y * kScreenWidth + left], colour, std::size_t(right - left + 1));
+}
+
 void Frame::clear(std::uint8_t colour) {
     pixels_.fill(colour);
     damage_all();
@@ -33,12 +37,7 @@ long area(const Rect& r) {
 
 }  // namespace
 
-Rect unite(const Rect& a, const Rect& b) {
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
-}
-
-void Frame::damage(const Rect& r) {
+void Frame::add_damage(const Rect& r) {
     // Runs of lines (backgrounds, flanks) arrive one after another: grow the last rectangle
     // while that costs little, so a screen painted line by line stays a handful of rectangles.
     if (damage_count_ > 0) {

@@ -15,7 +15,10 @@ struct Rect {
 };
 
 // The smallest rectangle holding both.
-Rect unite(const Rect& a, const Rect& b);
+inline Rect unite(const Rect& a, const Rect& b) {
+    return {a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,
+            a.right > b.right ? a.right : b.right, a.bottom > b.bottom ? a.bottom : b.bottom};
+}
 
 class Frame {
   public:
@@ -26,7 +29,10 @@ class Frame {
 
     // Callers clip first; these trust their coordinates.
     void plot(int x, int y, std::uint8_t colour) { pixels_[y * kScreenWidth + x] = colour; }
+    std::uint8_t* pixel(int x, int y) { return &pixels_[y * kScreenWidth + x]; }
     void fill(const Rect& r, std::uint8_t colour);
+    // One row from left to right, both included, without recording damage.
+    void fill_row(int left, int right, int y, std::uint8_t colour);
     void clear(std::uint8_t colour);
 
     // Colour 0 is shown as this colour; changing it changes every such pixel at once.
@@ -34,7 +40,18 @@ class Frame {
     void set_background(int colour);
 
     // Rectangles changed since the backend last presented.
-    void damage(const Rect& r);
+    void damage(const Rect& r) {
+        // Most calls fall inside or just extend the last rectangle (a screen painted line by
+        // line): that case stays inline.
+        if (damage_count_ > 0) {
+            Rect& last = damage_[damage_count_ - 1];
+            if (r.left >= last.left && r.right <= last.right && r.top >= last.top &&
+                r.bottom <= last.bottom) {
+                return;
+            }
+        }
+        add_damage(r);
+    }
     void damage_all() { damage({0, 0, kScreenWidth - 1, kScreenHeight - 1}); }
     std::span<const Rect> damaged() const { return {damage_.data(), std::size_t(damage_count_)}; }
     bool dirty() const { return damage_count_ > 0; }
@@ -44,6 +61,8 @@ class Frame {
     std::uint32_t rgb(int x, int y) const;
 
   private:
+    void add_damage(const Rect& r);
+
     std::array<std::uint8_t, kScreenWidth * kScreenHeight> pixels_{};
     std::array<Rect, kMaxDamage> damage_{};
     int damage_count_ = 0;

@@ -24,6 +24,31 @@ bool on_screen(int x, int y) {
     return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
 }
 
+// Visits the pixels of a line from (x1, y1) to (x2, y2), both ends included, in order.
+template <typename Visit>
+void step_line(int x1, int y1, int x2, int y2, Visit visit) {
+    const int dx = std::abs(x2 - x1);
+    const int dy = -std::abs(y2 - y1);
+    const int sx = x1 < x2 ? 1 : -1;
+    const int sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    int x = x1;
+    int y = y1;
+    for (;;) {
+        visit(x, y);
+        if (x == x2 && y == y2) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}
+
 }  // namespace
 
 void require_graphics() {
@@ -43,36 +68,26 @@ bool plot_line(int x1, int y1, int x2, int y2, std::uint8_t colour, std::uint16_
     *drawn = {left, top, right, bottom};
 
     if (pattern == kSolidPattern && y1 == y2) {
-        screen_frame.fill({left, y1, right, y1}, colour);
+        // The row fast path: backgrounds and fills are runs of horizontal lines.
+        screen_frame.fill_row(left, right, y1, colour);
         return true;
     }
     if (pattern == kSolidPattern && x1 == x2) {
-        for (int y = top; y <= bottom; ++y) screen_frame.plot(x1, y, colour);
+        std::uint8_t* p = screen_frame.pixel(x1, top);
+        for (int y = top; y <= bottom; ++y, p += kScreenWidth) *p = colour;
         return true;
     }
-
-    const int dx = std::abs(x2 - x1);
-    const int dy = -std::abs(y2 - y1);
-    const int sx = x1 < x2 ? 1 : -1;
-    const int sy = y1 < y2 ? 1 : -1;
-    int err = dx + dy;
-    int x = x1;
-    int y = y1;
-    for (unsigned step = 0;; ++step) {
-        if ((pattern >> (15 - step % 16)) & 1u) {
+    const bool inside = left == std::min(x1, x2) && right == std::max(x1, x2) &&
+                        top == std::min(y1, y2) && bottom == std::max(y1, y2);
+    if (pattern == kSolidPattern && inside) {
+        step_line(x1, y1, x2, y2, [colour](int x, int y) { screen_frame.plot(x, y, colour); });
+        return true;
+    }
+    step_line(x1, y1, x2, y2, [colour, pattern, step = 0u](int x, int y) mutable {
+        if ((pattern >> (15 - step++ % 16)) & 1u) {
             if (on_screen(x, y)) screen_frame.plot(x, y, colour);
         }
-        if (x == x2 && y == y2) break;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-    }
+    });
     return true;
 }
 

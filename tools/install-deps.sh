@@ -3,8 +3,9 @@
 set -eu
 
 # The build; the tests' real window (Xvfb, a window manager, keys, screenshots, layouts); the
-# install-tree validators; the fuzzers (clang's libFuzzer); the browser build and its test.
-PACKAGES="cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev hershey-fonts-data
+# install-tree validators; the fuzzers (clang's libFuzzer); the browser build and its test;
+# python3 for the benchmark harness and its tests.
+PACKAGES="cmake make g++ pkg-config python3 libsdl2-dev libpng-dev zlib1g-dev hershey-fonts-data
 console-setup-linux googletest libgtest-dev libbenchmark-dev clang-format
 xvfb xauth xdotool openbox x11-utils x11-xkb-utils
 desktop-file-utils appstream
