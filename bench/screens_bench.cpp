@@ -9,13 +9,13 @@
 #include "bench/bench_support.h"
 #include "engine/playfield.h"
 #include "frontend/credits_text.h"
-#include "frontend/look.h"
 #include "frontend/menu_items.h"
 #include "frontend/menu_picture.h"
 #include "platform/frame.h"
 #include "platform/graphics.h"
 #include "screen/cells.h"
 #include "screen/game_screen.h"
+#include "screen/look.h"
 
 namespace {
 
@@ -35,9 +35,9 @@ void BM_MenuScreen(benchmark::State& state) {
     for (auto _ : state) {
         int driver = DETECT, mode = 0;
         initgraph(&driver, &mode, "");
-        blue_background();
-        title(180, 6, "BLOXEN X");
-        heading(100, 100, "Menu");
+        look::blue_background();
+        look::title(180, 6, "BLOXEN X");
+        look::heading(100, 100, "Menu");
         settextstyle(TRIPLEX_SCR_FONT, HORIZ_DIR, 2);
         for (const MenuItem& item : kMenuItems) outtextxy(item.x, item.y, item.text);
         menubg();

@@ -1,0 +1,50 @@
+// The window's side of a present: palette conversion and 2x scaling of the frame's damage,
+// beside the same run's memset of the frame (BM_FrameMemset in screens_bench.cpp).
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "platform/backends/desktop_present.h"
+#include "platform/frame.h"
+
+namespace {
+
+// Only the pixel format matters here: nothing is shown.
+class PixelsOnly final : public desktop::Host {
+  public:
+    bool next_event(desktop::Event&, int) override { return false; }
+    desktop::Canvas canvas() override { return {}; }
+    std::uint32_t map_rgb(std::uint32_t rgb) override { return 0xFF000000u | rgb; }
+    void update(std::span<const desktop::OutRect>) override {}
+    void set_fullscreen(bool) override {}
+    void tone(unsigned) override {}
+    void close_audio() override {}
+};
+
+void present(benchmark::State& state, const Rect& damage) {
+    static Frame frame;
+    std::vector<std::uint32_t> pixels(std::size_t(1280 * 960));
+    const desktop::Canvas canvas{pixels.data(), 1280, 1280, 960};
+    PixelsOnly host;
+    desktop::Presenter presenter;
+    presenter.draw(frame, canvas, host, true, false);
+    for (auto _ : state) {
+        frame.clear_damage();
+        frame.fill(damage, std::uint8_t(state.iterations() & 15));
+        benchmark::DoNotOptimize(presenter.draw(frame, canvas, host, false, false).size());
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_PresentWholeFrame2x(benchmark::State& state) {
+    present(state, {0, 0, kScreenWidth - 1, kScreenHeight - 1});
+}
+BENCHMARK(BM_PresentWholeFrame2x)->Unit(benchmark::kMicrosecond);
+
+// A piece moved one column: its 4 x 2 cells and the column it left, as the well draws them.
+void BM_PresentPieceRect2x(benchmark::State& state) {
+    present(state, {57 + 15 * 3, 15, 70 + 15 * 7, 28 + 15});
+}
+BENCHMARK(BM_PresentPieceRect2x)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
