@@ -1,15 +1,12 @@
 #include "highscore/table.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstring>
 
 #include "highscore/replace_file.h"
 #include "highscore/table_text.h"
 #include "platform/data_dir.h"
+#include "platform/data_file.h"
 
 score scores[10];
 
@@ -18,21 +15,10 @@ namespace {
 // Kept: DATA.BLS keeps its old form and place: a relative name, in the working directory.
 constexpr char kFileName[] = "DATA.BLS";
 
-// Mended: a DATA.BLS that is not a plain file reads as missing: this opens the table for
-// reading, or gives nothing for a pipe or device, which would hold up the start for ever.
+// Asked for (--user-data), the file lives in the per-user data directory instead; a
+// replay or a recording reads the platform's copy.
 std::FILE* open_table() {
-    // Asked for (--user-data), the file lives in the per-user data directory instead.
-    if (!data_dir::available()) return nullptr;
-    const int fd = ::open(data_dir::path(kFileName).c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return nullptr;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return nullptr;
-    }
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (!file) ::close(fd);
-    return file;
+    return data_file::open_for_reading(data_dir::available() ? data_dir::path(kFileName) : "");
 }
 
 }  // namespace
@@ -68,6 +54,7 @@ void savehighscores() {
     // Mended: DATA.BLS is replaced atomically. The table used to be written over it in place,
     // so a failed or stopped write lost it; now a temporary file replaces it only when whole.
     // Failures stay silent, as before.
+    if (data_file::keep_save(bytes, size)) return;
     if (!data_dir::available()) return;
     const std::string path = data_dir::path(kFileName);
     replace_file::replace(path.c_str(), bytes, size);

@@ -47,6 +47,15 @@ int count() {
     return buffer.size;
 }
 
+std::vector<std::uint16_t> take_after(int keep) {
+    std::vector<std::uint16_t> taken;
+    while (buffer.size > keep) {
+        --buffer.size;
+        taken.push_back(buffer.words[std::size_t((buffer.head + buffer.size) % kKeyBufferSize)]);
+    }
+    return {taken.rbegin(), taken.rend()};
+}
+
 void reset() {
     buffer = KeyBuffer{};
     owed_scan = -1;

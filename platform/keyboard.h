@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 // The PC's key codes. A keystroke word's high byte is the key's set-1 scan code; an extended
 // key (cursor and function keys, Alt and Ctrl combinations) types character code 0, and
@@ -75,6 +76,9 @@ inline constexpr std::uint16_t word(int scan, int chr) {
 bool push(std::uint16_t keystroke);
 bool waiting();
 int count();
+// Removes the keystrokes behind the first `keep` and returns them, oldest first: a backend
+// that decides itself when the game gets a key (a recording, a replay) takes them back.
+std::vector<std::uint16_t> take_after(int keep);
 // Empties the buffer and forgets a pending extended scan code.
 void reset();
 

@@ -12,6 +12,7 @@
 #include "platform/bios_clock.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
+#include "platform/script_table.h"
 #include "platform/us_keys.h"
 
 namespace {
@@ -157,7 +158,34 @@ bool read_next(std::string_view text, const std::string& file, std::size_t* at,
     return true;
 }
 
+// The table a script carries: a "# DATA.BLS" comment and the "#|" comments right after it.
+bool read_table(Script* script, std::string* error) {
+    Parser p{script->file, 0, error};
+    bool open = false;
+    for (std::size_t at = 0; at <= script->text.size();) {
+        ++p.line_no;
+        const std::size_t end = script->text.find('\n', at);
+        std::string_view raw = std::string_view(script->text).substr(at, end - at);
+        at = end == std::string::npos ? script->text.size() + 1 : end + 1;
+        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        if (trim(raw) == script_table::kStart) {
+            if (script->table) return p.fail("a second DATA.BLS block");
+            script->table.emplace();
+            open = true;
+            continue;
+        }
+        open = open && raw.substr(0, script_table::kLine.size()) == script_table::kLine;
+        std::string message;
+        if (open && !script_table::add_line(raw.substr(script_table::kLine.size()),
+                                            &*script->table, &message)) {
+            return p.fail(message);
+        }
+    }
+    return true;
+}
+
 std::optional<Script> checked(Script script, std::string* error) {
+    if (!read_table(&script, error)) return std::nullopt;
     std::size_t at = 0;
     std::size_t line_no = 0;
     std::optional<ScriptLine> line;

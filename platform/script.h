@@ -24,6 +24,8 @@ struct ScriptLine {
 struct Script {
     std::string file;
     std::string text;
+    // The bytes of DATA.BLS the script starts from, when it carries a table (script_table.h).
+    std::optional<std::string> table = std::nullopt;
 };
 
 // Parses a script; on a bad line returns nothing and sets `error` to "FILE:LINE: message".

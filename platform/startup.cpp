@@ -8,6 +8,7 @@
 
 #include "platform/backends/select.h"
 #include "platform/data_dir.h"
+#include "platform/data_file.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ struct Settings {
     // Given but empty is a file name too (one that cannot be read), not "none".
     std::optional<std::string> script_path;
     std::optional<std::string> wav_path;
+    std::optional<std::string> record_path;
     bool mute = false;
     bool fullscreen = false;
     bool user_data = false;
@@ -44,6 +46,8 @@ constexpr Option kOptions[] = {
      [](Settings& s, const char* v) { s.script_path = v; }},
     {"--wav", "OUT.wav", "with --script: record the speaker as 16-bit mono 44100 Hz PCM",
      [](Settings& s, const char* v) { s.wav_path = v; }},
+    {"--record", "FILE", "play in the window and write the session to FILE as a script",
+     [](Settings& s, const char* v) { s.record_path = v; }},
     {"--help", nullptr, "show this help", [](Settings& s, const char*) { s.help = true; }},
     {"--version", nullptr, "show the version", [](Settings& s, const char*) { s.version = true; }},
 };
@@ -134,6 +138,10 @@ void platform_start(int argc, char** argv) {
     if (settings.version) print_and_exit(std::string("bloxen ") + BLOXEN_VERSION + "\n");
     if (settings.wav_path && !settings.script_path) usage_error("--wav needs --script");
     if (settings.wav_path && settings.wav_path->empty()) usage_error("--wav needs a file name");
+    if (settings.record_path && settings.script_path) usage_error("--record is for the window");
+    if (settings.record_path && settings.record_path->empty()) {
+        usage_error("--record needs a file name");
+    }
 
     if (settings.user_data) {
         std::string error;
@@ -151,6 +159,9 @@ void platform_start(int argc, char** argv) {
     choice.desktop.mute = settings.mute;
     choice.desktop.fullscreen = settings.fullscreen;
     if (const char* log = std::getenv("BLOXEN_LATENCY_LOG")) choice.desktop.latency_log = log;
+    choice.record_path = settings.record_path.value_or("");
+    // A recording holds the table the game read; a script that carries one starts from it.
+    if (settings.record_path) data_file::use_copy(std::nullopt, false);
     if (settings.script_path) {
         std::string error;
         choice.script = load_script(*settings.script_path, &error);
@@ -158,6 +169,7 @@ void platform_start(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", error.c_str());
             std::exit(2);
         }
+        if (choice.script->table) data_file::use_copy(choice.script->table, false);
     }
     std::string error;
     std::unique_ptr<Backend> chosen = select_backend(std::move(choice), &error);

@@ -61,4 +61,13 @@ std::optional<std::uint16_t> named(std::string_view name) {
     return std::nullopt;
 }
 
+std::optional<std::string> name_of(std::uint16_t word) {
+    for (const Named& key : kNamed) {
+        if (keyboard::word(key.scan, key.chr) == word) return std::string(key.name);
+    }
+    const char chr = char(word & 0xFF);
+    if (named(std::string_view(&chr, 1)) == word) return std::string(1, chr);
+    return std::nullopt;
+}
+
 }  // namespace us_keys

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace us_keys {
@@ -13,5 +14,8 @@ std::uint8_t scan_code(char ch);
 // The keystroke word of a named key: esc enter backspace tab space up down left right, or a
 // single printable ASCII character.
 std::optional<std::uint16_t> named(std::string_view name);
+
+// The name that `named` takes for this keystroke word, or nothing when none gives it.
+std::optional<std::string> name_of(std::uint16_t word);
 
 }  // namespace us_keys

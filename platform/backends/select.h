@@ -12,6 +12,7 @@ struct BackendChoice {
     std::optional<Script> script;  // headless when set
     std::string wav_path;          // speaker capture of a headless run
     desktop::Options desktop;      // the window otherwise
+    std::string record_path;       // the desktop's session written here as a script
 };
 
 // Takes the script over, so a headless run holds it once.

@@ -1,0 +1,22 @@
+// Recording a session as a script that the scripted mode replays exactly.
+//
+// The game sees only the clock's ticks at each look and the keys found there, so the recorder
+// hands the game the scripted mode's own virtual clock, kept up with the real one at every
+// look: a tick that passes is a `wait`, a clock that ran ahead (a late delay, a tick missed
+// during a cue) is caught up with a `clock` line, and each keystroke the real backend brings
+// reaches the game at a look, one per look, as the script will bring it. The seed that
+// randomize takes goes in just before the keystroke that led to it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/backend.h"
+
+// Wraps `inner` (the desktop) and writes the script to `path`, flushed after every
+// keystroke; null with `error` set when the file cannot be made.
+std::unique_ptr<Backend> make_recorder(std::unique_ptr<Backend> inner, const std::string& path,
+                                       std::string* error);
+
+// The script line that types this keystroke word: `key NAME`, `type C` or `raw SCAN CHAR`.
+std::string script_line_for_key(std::uint16_t word);

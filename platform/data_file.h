@@ -1,0 +1,32 @@
+// The high-score file as the platform hands it to the game. Normally the file itself; a
+// replay gives the game the table its recording started with and keeps saves in memory, and
+// a recording keeps a copy of what the game read.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <optional>
+#include <string>
+
+namespace data_file {
+
+// The table file at `path` opened for binary reading, or nullptr when it is missing, not a
+// plain file or `path` is empty. With a copy in use, a stream over the copy instead (an
+// empty copy reads as a missing file).
+std::FILE* open_for_reading(const std::string& path);
+
+// A save of the whole file: updates the copy when one is in use. True when the save stays
+// in memory, so the file itself must be left alone.
+bool keep_save(const char* bytes, std::size_t size);
+
+// From now on reads see a copy: `start`, or the file as the first read finds it. With
+// `saves_in_memory`, saves never reach the file.
+void use_copy(std::optional<std::string> start, bool saves_in_memory);
+
+// The copy's bytes: the table as the first read found it, and as saves left it.
+const std::string& copy();
+
+// The game's reader reads no further than this; a copy need not hold more.
+inline constexpr std::size_t kMaxBytes = 64 * 1024;
+
+}  // namespace data_file
