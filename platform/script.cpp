@@ -176,8 +176,8 @@ bool read_table(Script* script, std::string* error) {
         }
         open = open && raw.substr(0, script_table::kLine.size()) == script_table::kLine;
         std::string message;
-        if (open && !script_table::add_line(raw.substr(script_table::kLine.size()),
-                                            &*script->table, &message)) {
+        if (open && !script_table::add_line(raw.substr(script_table::kLine.size()), &*script->table,
+                                            &message)) {
             return p.fail(message);
         }
     }

@@ -128,9 +128,9 @@ class LateDesktop final : public Backend {
     }
 
     std::uint16_t game_key() {
-        static const std::uint16_t kKeys[] = {kDown,  kDown,   kDown,   kDown,      kLeft,
-                                                  kRight, kRight,  kUp,     kSpace,     kFaster,
-                                                  kSlower, kLeft,  kLeft,   letter('a')};
+        static const std::uint16_t kKeys[] = {kDown,   kDown,  kDown, kDown,      kLeft,
+                                              kRight,  kRight, kUp,   kSpace,     kFaster,
+                                              kSlower, kLeft,  kLeft, letter('a')};
         return kKeys[random_() % std::size(kKeys)];
     }
 
@@ -192,7 +192,8 @@ class Witness final : public Backend {
 };
 
 // Runs the whole program (as main does) in a child in `dir` on the backend `make` gives.
-int run_game(const std::filesystem::path& dir, const std::function<std::unique_ptr<Backend>()>& make) {
+int run_game(const std::filesystem::path& dir,
+             const std::function<std::unique_ptr<Backend>()>& make) {
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
@@ -261,8 +262,9 @@ std::vector<Session> sessions() {
     std::deque<Act> tour = press({}, 700, {kDown, kSpace, letter('x')});
     tour = press(tour, 500, {kDown, kDown, kSpace, kEnter, kSpace});
     tour.push_back({Act::Play, 60000});
-    tour = press(tour, 900, {letter('x'), letter('R'), letter('e'), letter('d'), kBackspace,
-                             letter('c'), kEnter, kSpace, kDown, kDown, kDown});
+    tour = press(tour, 900,
+                 {letter('x'), letter('R'), letter('e'), letter('d'), kBackspace, letter('c'),
+                  kEnter, kSpace, kDown, kDown, kDown});
     tour = press(tour, 300, {kSpace});
 
     // Two games back to back, keys fast enough to meet the cues, then the window closed.
@@ -310,8 +312,7 @@ TEST(Recording, ReplaysEveryLookOfWholeSessionsExactly) {
         const std::string script_text = fixtures::read_file(dir / "desk" / "session.script");
         const int replayed = run_game(dir / "replay", [&] {
             std::string error;
-            std::optional<Script> script =
-                parse_script(script_text, "session.script", &error);
+            std::optional<Script> script = parse_script(script_text, "session.script", &error);
             if (!script) {
                 std::fprintf(stderr, "%s\n", error.c_str());
                 std::exit(99);

@@ -71,11 +71,13 @@ class CarriedTable : public ::testing::Test {
 TEST_F(CarriedTable, LoadsTheSameEntriesAsTheFile) {
     const std::string cases[] = {
         "Ann:900;\r\r\nBob:-5;\r\r\n",
-        "",                                            // no table at all
-        "K\x84hn:10;\n\\back\\:20;\nnul\0x:30;\n"s,    // CP437, backslashes, a 0 byte
-        "tab\there:1;\n\x01\x1F\x7F" ":2;\nends bare:3;",  // control codes; no final LF
-        "X: 700 ;  \nY:1;   \n",                       // blanks, trailing ones too
-        "A:1;\nB:2;\x1A" "C:3;\n",                     // Ctrl-Z ends the data
+        "",                                          // no table at all
+        "K\x84hn:10;\n\\back\\:20;\nnul\0x:30;\n"s,  // CP437, backslashes, a 0 byte
+        "tab\there:1;\n\x01\x1F\x7F"
+        ":2;\nends bare:3;",      // control codes; no final LF
+        "X: 700 ;  \nY:1;   \n",  // blanks, trailing ones too
+        "A:1;\nB:2;\x1A"
+        "C:3;\n",  // Ctrl-Z ends the data
         "1:1;\n2:2;\n3:3;\n4:4;\n5:5;\n6:6;\n7:7;\n8:8;\n9:9;\n10:10;\n11:11;\n12:12;\n",
         "a line much longer than the twenty-nine characters read at once:5;\nnext:6;\n",
     };
@@ -125,8 +127,10 @@ TEST(CarriedTableLines, BadLinesAreErrorsWithTheirLineNumber) {
 
 TEST(RecordedKeys, EveryKeystrokeWordIsTypedBackExactly) {
     const std::pair<std::uint16_t, const char*> spelled[] = {
-        {keyboard::word(72, 0), "key up"},      {keyboard::word(57, 32), "key space"},
-        {keyboard::word(25, 'P'), "key P"},     {keyboard::word(27, ']'), "key ]"},
+        {keyboard::word(72, 0), "key up"},
+        {keyboard::word(57, 32), "key space"},
+        {keyboard::word(25, 'P'), "key P"},
+        {keyboard::word(27, ']'), "key ]"},
         {keyboard::word(21, 'z'), "raw 21 122"},  // z where a German keyboard has it
         {keyboard::word(0, 0x84), "type \xC3\xA4"},
         {keyboard::word(26, 0), "raw 26 0"},  // a dead key
