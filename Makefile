@@ -3,8 +3,12 @@
 JOBS ?= 2
 BUILD ?= build/release
 TEST_BUILD ?= build/test
+FUZZ_BUILD ?= build/fuzz
+FUZZ_CXX ?= clang++-14
+FUZZ_TIME ?= 60
+FUZZERS = table_file script name_entry
 
-.PHONY: deps run build test bench format update-expected clean
+.PHONY: deps run build test fuzz-build fuzz bench format update-expected clean
 
 deps:
 	@tools/install-deps.sh
@@ -20,6 +24,21 @@ test: deps
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBLOXEN_WERROR=ON -DBLOXEN_BENCH=ON
 	cmake --build $(TEST_BUILD) -j$(JOBS)
 	ctest --test-dir $(TEST_BUILD) --output-on-failure -j$(JOBS)
+	$(MAKE) --no-print-directory fuzz-build
+	ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j$(JOBS)
+
+# The fuzz targets want clang and a build of their own, instrumented throughout.
+fuzz-build: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DBLOXEN_FUZZ=ON -DBLOXEN_TESTS=OFF -DBLOXEN_WERROR=ON
+	cmake --build $(FUZZ_BUILD) -j$(JOBS)
+
+# Each fuzz target for FUZZ_TIME seconds; the corpus grows under $(FUZZ_BUILD)/corpus.
+fuzz: fuzz-build
+	for t in $(FUZZERS); do \
+		tools/run-fuzzer.sh $(FUZZ_BUILD)/fuzz/$${t}_fuzz $$t $(FUZZ_TIME) $(FUZZ_BUILD)/corpus/$$t \
+			|| exit 1; \
+	done
 
 # Release build; the rasterizer, the whole program under Xvfb beside its floor, the key
 # latency and the scripted mode, each beside its reference; the last line says what holds.

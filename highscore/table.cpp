@@ -32,25 +32,13 @@ void loadhighscores() {
     // system reads the same table.
     std::FILE* load_str = open_table();
     if (!load_str) return;
-    table_text::DosTextReader text(load_str);
-    // Mended: broken lines in DATA.BLS give sane entries: a line is read 29 characters at a
-    // time, and the reader stops at its limit.
-    char temp[31];
-    char temp2[31];
-    for (score& entry : scores) {
-        int length = 0;
-        if (!text.read_line(temp, 30, &length)) break;
-        table_text::parse_line(temp, length, temp2, &entry);
-    }
+    table_text::read_table(load_str, scores);
     std::fclose(load_str);
 }
 
 void savehighscores() {
-    char bytes[10 * 48];
-    std::size_t size = 0;
-    for (const score& entry : scores) {
-        size += table_text::format_line(entry, bytes + size, sizeof bytes - size);
-    }
+    char bytes[table_text::kMaxTableBytes];
+    const std::size_t size = table_text::format_table(scores, bytes);
     // Mended: DATA.BLS is replaced atomically. The table used to be written over it in place,
     // so a failed or stopped write lost it; now a temporary file replaces it only when whole.
     // Failures stay silent, as before.

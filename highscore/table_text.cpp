@@ -96,4 +96,23 @@ std::size_t format_line(const score& entry, char* out, std::size_t size) {
     return written;
 }
 
+void read_table(std::FILE* file, score (&table)[10]) {
+    DosTextReader text(file);
+    // Mended: broken lines in DATA.BLS give sane entries: a line is read 29 characters at a
+    // time, and the reader stops at its limit.
+    char temp[31];
+    char temp2[31];
+    for (score& entry : table) {
+        int length = 0;
+        if (!text.read_line(temp, 30, &length)) break;
+        parse_line(temp, length, temp2, &entry);
+    }
+}
+
+std::size_t format_table(const score (&table)[10], char (&out)[kMaxTableBytes]) {
+    std::size_t size = 0;
+    for (const score& entry : table) size += format_line(entry, out + size, sizeof out - size);
+    return size;
+}
+
 }  // namespace table_text

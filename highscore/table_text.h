@@ -42,4 +42,13 @@ std::int32_t parse_points(const char* text);
 // every LF becomes CR LF. Returns the number of bytes written to `out` (`size` >= 48).
 std::size_t format_line(const score& entry, char* out, std::size_t size);
 
+// The most bytes a saved table takes.
+inline constexpr std::size_t kMaxTableBytes = 10 * 48;
+
+// Fills the cleared `table` from a DATA.BLS stream opened in binary mode, as far as it goes.
+void read_table(std::FILE* file, score (&table)[10]);
+
+// The bytes of DATA.BLS for `table`; returns how many were written to `out`.
+std::size_t format_table(const score (&table)[10], char (&out)[kMaxTableBytes]);
+
 }  // namespace table_text
