@@ -1,6 +1,6 @@
 // Script reader: a script parses to exactly one line per line that is not blank or a
-// comment, each carrying its line number; or the error names the first bad line, a real
-// one, and everything before it parses.
+// comment, each carrying its line number; or the error names a real line: a bad line of a
+// carried table, or the first bad command, with everything before it parsing.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -43,10 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CHECK(colon != std::string::npos && colon > 9);
         const std::size_t bad = std::stoul(error.substr(9, colon - 9));
         CHECK(bad >= 1 && bad <= starts.size());
-        const std::size_t bad_end = text.find('\n', starts[bad - 1]);
-        CHECK(!does_nothing(text.substr(starts[bad - 1], bad_end == std::string_view::npos
-                                                             ? bad_end
-                                                             : bad_end - starts[bad - 1])));
+        // A bad command names its own line; a bad line of a carried DATA.BLS block is a
+        // comment line ("#|", or a second "# DATA.BLS").
+        const std::string_view named =
+            text.substr(starts[bad - 1]).substr(0, text.substr(starts[bad - 1]).find('\n'));
+        if (does_nothing(named)) {
+            CHECK(named.substr(named.find_first_not_of(" \t")).starts_with("#"));
+            return 0;
+        }
         std::string before_error;
         CHECK(parse_script(text.substr(0, starts[bad - 1]), "f.script", &before_error));
         return 0;
