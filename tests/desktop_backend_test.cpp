@@ -115,18 +115,21 @@ TEST_F(DesktopBackend, ThePictureKeeps4To3AtTheLargestScaleThatFits) {
     struct Case {
         int width, height;
         OutRect place;
+        int bytes_per_pixel = 4;
     };
     const Case cases[] = {
-        {1280, 960, {0, 0, 1280, 960}},      // 2x, the whole window
-        {1600, 1000, {160, 20, 1280, 960}},  // 2x, black on both sides and above and below
-        {1000, 1500, {180, 510, 640, 480}},  // 1x
-        {600, 500, {0, 25, 600, 450}},       // smaller than 1x: the nearest 4:3 fit
-        {320, 240, {0, 0, 320, 240}},        // the smallest window
+        {1280, 960, {0, 0, 1280, 960}},       // 2x, the whole window
+        {1600, 1000, {160, 20, 1280, 960}},   // 2x, black on both sides and above and below
+        {1000, 1500, {180, 510, 640, 480}},   // 1x
+        {600, 500, {0, 25, 600, 450}},        // smaller than 1x: the nearest 4:3 fit
+        {320, 240, {0, 0, 320, 240}},         // the smallest window
+        {1920, 1440, {0, 0, 1920, 1440}, 3},  // 3x on a screen of 3-byte pixels
+        {620, 400, {43, 0, 533, 399}, 3},     // below 1x there too
     };
     setbkcolor(RED);  // colour 0 shows red, the borders stay black
     bar(10, 10, 20, 20);
     for (const Case& c : cases) {
-        FakeDesktop d(c.width, c.height);
+        FakeDesktop d(c.width, c.height, {}, c.bytes_per_pixel);
         EXPECT_EQ(desktop::picture_place(c.width, c.height), c.place);
         d.backend->present(screen_frame);
         expect_window_shows_frame(*d.host);

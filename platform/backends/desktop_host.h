@@ -85,10 +85,12 @@ struct Event {
     char text[32] = {};
 };
 
-// The window's pixels: 0xAARRGGBB-sized words of the host's own format (see Host::map_rgb).
+// The window's pixels, 3 or 4 bytes each, in the host's own format (see Host::map_rgb); a
+// pixel's bytes are its value's, lowest first.
 struct Canvas {
-    std::uint32_t* pixels = nullptr;
-    int pitch = 0;  // words per row
+    std::uint8_t* pixels = nullptr;
+    int pitch = 0;  // bytes per row
+    int bytes_per_pixel = 4;
     int width = 0;
     int height = 0;
 };

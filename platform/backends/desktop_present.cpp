@@ -1,6 +1,7 @@
 #include "platform/backends/desktop_present.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/font.h"
@@ -58,20 +59,33 @@ void Presenter::place_on(const Canvas& canvas) {
         column_of_[std::size_t(x)] = std::uint16_t(x * kScreenWidth / place_.w);
 }
 
-OutRect Presenter::convert(const Frame& frame, const Canvas& canvas, const Rect& damaged) {
-    const Rect r{std::max(damaged.left, 0), std::max(damaged.top, 0),
-                 std::min(damaged.right, kScreenWidth - 1),
-                 std::min(damaged.bottom, kScreenHeight - 1)};
-    if (r.left > r.right || r.top > r.bottom) return {};
-    const OutRect o = scaled(r, place_);
-    if (o.w <= 0 || o.h <= 0) return {};
+namespace {
+
+// Writes one pixel of `kBytes` bytes.
+template <int kBytes>
+inline void put(std::uint8_t* at, std::uint32_t value) {
+    static_assert(std::endian::native == std::endian::little, "pixel bytes lowest first");
+    std::memcpy(at, &value, kBytes);
+}
+
+std::uint8_t* pixel_at(const Canvas& canvas, int x, int y) {
+    return canvas.pixels + std::ptrdiff_t(y) * canvas.pitch +
+           std::ptrdiff_t(x) * canvas.bytes_per_pixel;
+}
+
+}  // namespace
+
+template <int kBytes>
+void Presenter::convert_rows(const Frame& frame, const Canvas& canvas, const Rect& r,
+                             const OutRect& o) {
     const int scale = place_.w / kScreenWidth;
     const bool whole = scale * kScreenWidth == place_.w && scale * kScreenHeight == place_.h;
-    const std::size_t row_bytes = std::size_t(o.w) * sizeof(std::uint32_t);
+    const std::size_t row_bytes = std::size_t(o.w) * kBytes;
     int last_source_row = -1;
     for (int y = o.y; y < o.y + o.h; ++y) {
-        std::uint32_t* out = canvas.pixels + std::ptrdiff_t(y) * canvas.pitch + o.x;
+        std::uint8_t* out = pixel_at(canvas, o.x, y);
         const int sy = (y - place_.y) * kScreenHeight / place_.h;
+        // Rows that show the same source row are copies of the first.
         if (sy == last_source_row) {
             std::memcpy(out, out - canvas.pitch, row_bytes);
             continue;
@@ -81,12 +95,26 @@ OutRect Presenter::convert(const Frame& frame, const Canvas& canvas, const Rect&
         if (whole) {
             for (int sx = r.left; sx <= r.right; ++sx) {
                 const std::uint32_t v = lut_[in[sx] & 15];
-                for (int k = 0; k < scale; ++k) *out++ = v;
+                for (int k = 0; k < scale; ++k, out += kBytes) put<kBytes>(out, v);
             }
         } else {
             const std::uint16_t* column = column_of_.data() + (o.x - place_.x);
-            for (int x = 0; x < o.w; ++x) out[x] = lut_[in[column[x]] & 15];
+            for (int x = 0; x < o.w; ++x, out += kBytes) put<kBytes>(out, lut_[in[column[x]] & 15]);
         }
+    }
+}
+
+OutRect Presenter::convert(const Frame& frame, const Canvas& canvas, const Rect& damaged) {
+    const Rect r{std::max(damaged.left, 0), std::max(damaged.top, 0),
+                 std::min(damaged.right, kScreenWidth - 1),
+                 std::min(damaged.bottom, kScreenHeight - 1)};
+    if (r.left > r.right || r.top > r.bottom) return {};
+    const OutRect o = scaled(r, place_);
+    if (o.w <= 0 || o.h <= 0) return {};
+    if (canvas.bytes_per_pixel == 3) {
+        convert_rows<3>(frame, canvas, r, o);
+    } else {
+        convert_rows<4>(frame, canvas, r, o);
     }
     return o;
 }
@@ -108,11 +136,12 @@ void Presenter::paused_banner(const Canvas& canvas, Host& host) {
             for (int py = 0; py < height; ++py) {
                 const int y = top + py + offset;
                 if (y < 0 || y >= canvas.height) continue;
-                std::uint32_t* out = canvas.pixels + std::ptrdiff_t(y) * canvas.pitch;
                 for (int px = 0; px < 8 * k; ++px) {
                     if (!((rows[py / k] >> (7 - px / k)) & 1)) continue;
                     const int x = left + i * 8 * k + px + offset;
-                    if (x >= 0 && x < canvas.width) out[x] = ink[pass];
+                    if (x < 0 || x >= canvas.width) continue;
+                    std::memcpy(pixel_at(canvas, x, y), &ink[pass],
+                                std::size_t(canvas.bytes_per_pixel));
                 }
             }
         }
@@ -128,8 +157,8 @@ std::span<const OutRect> Presenter::draw(const Frame& frame, const Canvas& canva
     if (full || dimmed) {
         const std::uint32_t black = host.map_rgb(0);
         for (int y = 0; y < canvas.height; ++y) {
-            std::uint32_t* row = canvas.pixels + std::ptrdiff_t(y) * canvas.pitch;
-            std::fill(row, row + canvas.width, black);
+            for (int x = 0; x < canvas.width; ++x)
+                std::memcpy(pixel_at(canvas, x, y), &black, std::size_t(canvas.bytes_per_pixel));
         }
         convert(frame, canvas, {0, 0, kScreenWidth - 1, kScreenHeight - 1});
         if (dimmed) paused_banner(canvas, host);

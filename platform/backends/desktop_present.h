@@ -35,6 +35,8 @@ class Presenter {
     void make_palette(const Frame& frame, Host& host, bool dimmed);
     void place_on(const Canvas& canvas);
     OutRect convert(const Frame& frame, const Canvas& canvas, const Rect& r);
+    template <int kBytes>
+    void convert_rows(const Frame& frame, const Canvas& canvas, const Rect& r, const OutRect& o);
     void paused_banner(const Canvas& canvas, Host& host);
 
     std::array<std::uint32_t, kColourCount> lut_{};

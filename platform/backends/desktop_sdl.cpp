@@ -148,20 +148,23 @@ class SdlHost final : public Host {
             surface = SDL_GetWindowSurface(window_);
         }
         if (!surface) return {};
-        surface_ = surface;
-        if (surface->format->BytesPerPixel != 4) {
+        const int bytes = surface->format->BytesPerPixel;
+        if (bytes != 3 && bytes != 4) {
             // A screen of another depth: draw at 32 bits and let SDL convert what is sent.
             if (!shadow_ || shadow_->w != surface->w || shadow_->h != surface->h) {
                 if (shadow_) SDL_FreeSurface(shadow_);
                 shadow_ = SDL_CreateRGBSurfaceWithFormat(0, surface->w, surface->h, 32,
                                                          SDL_PIXELFORMAT_XRGB8888);
             }
+            surface_ = surface;
             surface = shadow_;
             if (!surface) return {};
+        } else {
+            surface_ = nullptr;
         }
         format_ = surface->format;
-        return {static_cast<std::uint32_t*>(surface->pixels), surface->pitch / 4, surface->w,
-                surface->h};
+        return {static_cast<std::uint8_t*>(surface->pixels), surface->pitch,
+                surface->format->BytesPerPixel, surface->w, surface->h};
     }
 
     std::uint32_t map_rgb(std::uint32_t rgb) override {
@@ -172,7 +175,7 @@ class SdlHost final : public Host {
     void update(std::span<const OutRect> rects) override {
         static_assert(sizeof(OutRect) == sizeof(SDL_Rect));
         const auto* sdl_rects = reinterpret_cast<const SDL_Rect*>(rects.data());
-        if (shadow_ && surface_ && surface_->format->BytesPerPixel != 4) {
+        if (surface_ && shadow_) {
             for (const SDL_Rect& r : std::span(sdl_rects, rects.size())) {
                 SDL_Rect to = r;
                 SDL_BlitSurface(shadow_, &r, surface_, &to);
@@ -339,7 +342,7 @@ class SdlHost final : public Host {
     }
 
     SDL_Window* window_ = nullptr;
-    SDL_Surface* surface_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // the window's, while the shadow stands in for it
     SDL_Surface* shadow_ = nullptr;
     const SDL_PixelFormat* format_ = nullptr;
     bool started_ = false;

@@ -5,14 +5,21 @@
 
 namespace fixtures {
 
-FakeHost::FakeHost(FakeClocks& c, int w, int h) : clocks(c) {
+FakeHost::FakeHost(FakeClocks& c, int w, int h, int bytes) : clocks(c), bytes_per_pixel(bytes) {
     resize(w, h);
 }
 
 void FakeHost::resize(int w, int h) {
     width = w;
     height = h;
-    pixels.assign(std::size_t(w) * h, 0xDEADBEEF);
+    pixels.assign(std::size_t(w) * h * bytes_per_pixel, 0xAB);
+}
+
+std::uint32_t FakeHost::at(int x, int y) const {
+    std::uint32_t v = 0;
+    std::memcpy(&v, &pixels[(std::size_t(y) * width + x) * bytes_per_pixel],
+                std::size_t(bytes_per_pixel));
+    return v;
 }
 
 bool FakeHost::next_event(desktop::Event& event, int timeout_ms) {
@@ -27,15 +34,15 @@ bool FakeHost::next_event(desktop::Event& event, int timeout_ms) {
 }
 
 desktop::Canvas FakeHost::canvas() {
-    return {pixels.data(), width, width, height};
+    return {pixels.data(), width * bytes_per_pixel, bytes_per_pixel, width, height};
 }
 
 void FakeHost::update(std::span<const desktop::OutRect> rects) {
     updates.emplace_back(rects.begin(), rects.end());
 }
 
-FakeDesktop::FakeDesktop(int width, int height, desktop::Options options) {
-    auto fake = std::make_unique<FakeHost>(clocks, width, height);
+FakeDesktop::FakeDesktop(int width, int height, desktop::Options options, int bytes_per_pixel) {
+    auto fake = std::make_unique<FakeHost>(clocks, width, height, bytes_per_pixel);
     host = fake.get();
     backend = std::make_unique<desktop::DesktopBackend>(std::move(fake), clocks, options);
 }

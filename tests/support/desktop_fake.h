@@ -25,7 +25,8 @@ class FakeClocks final : public desktop::Clocks {
 
 class FakeHost final : public desktop::Host {
   public:
-    FakeHost(FakeClocks& clocks, int width, int height);
+    // Pixels of 4 bytes, or of 3 as some X servers have them.
+    FakeHost(FakeClocks& clocks, int width, int height, int bytes_per_pixel = 4);
 
     // Waiting with nothing queued lets the time pass; waiting for ever with nothing queued
     // is a fault of the test and throws.
@@ -38,12 +39,13 @@ class FakeHost final : public desktop::Host {
     void close_audio() override { ++audio_closes; }
 
     void resize(int width, int height);
-    std::uint32_t at(int x, int y) const { return pixels[std::size_t(y) * width + x]; }
+    std::uint32_t at(int x, int y) const;
 
     FakeClocks& clocks;
     std::deque<desktop::Event> events;
     int width, height;
-    std::vector<std::uint32_t> pixels;
+    int bytes_per_pixel;
+    std::vector<std::uint8_t> pixels;
     std::vector<std::vector<desktop::OutRect>> updates;
     bool fullscreen = false;
     std::vector<unsigned> tones;
@@ -52,7 +54,8 @@ class FakeHost final : public desktop::Host {
 
 // A desktop backend on a fake host of that size; `host` points at it.
 struct FakeDesktop {
-    explicit FakeDesktop(int width = 1280, int height = 960, desktop::Options options = {});
+    explicit FakeDesktop(int width = 1280, int height = 960, desktop::Options options = {},
+                         int bytes_per_pixel = 4);
 
     void send(const desktop::Event& event) { host->events.push_back(event); }
     // Queues a key press (and its typed text, if any) and lets the backend handle it.
