@@ -362,8 +362,11 @@ TEST(DesktopKeys, ADeadKeyCountsAtOnceAndAKeyWhoseTextIsLateSoonAfter) {
     // next key.
     f.input.key_down(0x30, 0xA8, kPlain, 0);
     EXPECT_EQ(f.given, std::vector<std::uint16_t>{keyboard::word(27, 0)});
+    f.input.key_down(0x30, 0, kPlain, 0);  // as X11 reports it: no character at all
+    f.input.repeat(0);
+    EXPECT_EQ(f.given.size(), 2u);
     f.input.repeat(600);
-    EXPECT_EQ(f.given.size(), 3u);
+    EXPECT_EQ(f.given.size(), 4u);
     f.input.key_up(0x30);
     f.input.key_down(0x04, U'a', kPlain, 700);
     f.input.text("ä", 700);

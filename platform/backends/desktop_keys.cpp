@@ -321,7 +321,9 @@ void Input::key_down(int usage, char32_t layout_char, const Modifiers& mods, std
     const Press p = press(usage, layout_char, mods);
     if (p.kind == Press::Keystroke) give(p.word, usage);
     if (p.kind != Press::AwaitText) return;
-    if (is_dead_char(layout_char)) {
+    // A dead key reports its diacritic, or, where the layout's symbol has no character of
+    // its own (X11), none at all.
+    if (layout_char == 0 || is_dead_char(layout_char)) {
         give(key(p.scan, 0), usage);
     } else {
         pending_.pressed({usage, p.scan, layout_char, now_ms});

@@ -1,0 +1,196 @@
+// The real program in a real window, on a private X display with a window manager: keys sent
+// with xdotool, the window grabbed with xwd, and the program's own F12 screenshots.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+
+#include "platform/backends/desktop_present.h"
+#include "platform/palette.h"
+#include "platform/png_image.h"
+#include "support/fixtures.h"
+#include "support/x_session.h"
+
+namespace {
+
+using fixtures::Child;
+using fixtures::XSession;
+namespace fs = std::filesystem;
+
+RgbImage expected(const char* name) {
+    std::string error;
+    std::optional<RgbImage> image =
+        read_png(std::string(BLOXEN_TEST_DIR) + "/expected/" + name, &error);
+    EXPECT_TRUE(image) << error;
+    return image ? *image : RgbImage{};
+}
+
+// Window pixels that do not show `picture` as the window's rules place it: scaled to the
+// largest fit, nearest neighbour, black around it.
+long wrong_pixels(const RgbImage& window, const RgbImage& picture) {
+    if (picture.pixels.empty()) return -1;
+    const desktop::OutRect place = desktop::picture_place(window.width, window.height);
+    long wrong = 0;
+    for (int y = 0; y < window.height; ++y) {
+        for (int x = 0; x < window.width; ++x) {
+            const bool in = x >= place.x && x < place.x + place.w && y >= place.y &&
+                            y < place.y + place.h;
+            const std::uint32_t want =
+                in ? picture.at((x - place.x) * kScreenWidth / place.w,
+                                (y - place.y) * kScreenHeight / place.h)
+                   : 0;
+            wrong += window.at(x, y) != want;
+        }
+    }
+    return wrong;
+}
+
+// The cells of the well that hold a colour, as (column, row), row 0 at the bottom.
+std::set<std::pair<int, int>> filled_cells(const RgbImage& frame) {
+    std::set<std::pair<int, int>> cells;
+    for (int row = 0; row < 30; ++row) {
+        for (int col = 0; col < 9; ++col) {
+            if (frame.at(63 + 15 * col, 456 - 15 * row) != kPaletteRgb[BLACK])
+                cells.insert({col, row});
+        }
+    }
+    return cells;
+}
+
+class Window : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!x_.ok()) GTEST_SKIP() << "no X display for the window test: " << x_.why_not();
+        dir_ = fixtures::temp_dir("window");
+        game_ = x_.start({BLOXEN_EXE}, dir_, {"SDL_AUDIODRIVER=dummy"});
+        const std::optional<std::string> found =
+            x_.run("timeout 20 xdotool search --sync --onlyvisible --name '^BLOXEN X$'");
+        ASSERT_TRUE(found && !found->empty()) << "the window did not appear";
+        id_ = found->substr(0, found->find('\n'));
+    }
+
+    // Grabs the window until `good` holds for it, for up to five seconds; the last grab.
+    RgbImage grab_until(const std::function<bool(const RgbImage&)>& good) {
+        RgbImage last;
+        for (int i = 0; i < 100; ++i) {
+            if (std::optional<RgbImage> g = x_.grab(id_)) {
+                last = std::move(*g);
+                if (good(last)) break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return last;
+    }
+
+    RgbImage grab_showing(const RgbImage& picture) {
+        return grab_until([&](const RgbImage& g) { return wrong_pixels(g, picture) == 0; });
+    }
+
+    void keys(const std::string& names) {
+        ASSERT_TRUE(x_.run("xdotool key --delay 30 " + names)) << names;
+    }
+
+    // F12: the path the program says it wrote, and the picture in it.
+    RgbImage screenshot() {
+        keys("F12");
+        const std::optional<std::string> said = game_.line(5000);
+        const std::string prefix = "bloxen: screenshot saved as ";
+        EXPECT_TRUE(said && said->rfind(prefix, 0) == 0) << (said ? *said : "nothing said");
+        if (!said || said->rfind(prefix, 0) != 0) return {};
+        const fs::path file = dir_ / said->substr(prefix.size());
+        EXPECT_EQ(file.parent_path().filename(), dir_.filename()) << "beside DATA.BLS";
+        std::string error;
+        std::optional<RgbImage> shot = read_png(file.string(), &error);
+        EXPECT_TRUE(shot) << error;
+        return shot ? *shot : RgbImage{};
+    }
+
+    void resize(int width, int height) {
+        ASSERT_TRUE(x_.run("xdotool windowsize " + id_ + " " + std::to_string(width) + " " +
+                           std::to_string(height)));
+    }
+
+    XSession x_{1600, 1200};
+    fs::path dir_;
+    Child game_;
+    std::string id_;
+};
+
+TEST_F(Window, ShowsTheGameCrispResizesKeeps4To3AndTogglesFullscreen) {
+    // The menu at 2x, each 2x2 block one colour, as the scripted mode draws it.
+    const RgbImage menu = expected("menu_start.png");
+    RgbImage g = grab_showing(menu);
+    EXPECT_EQ(g.width, 1280);
+    EXPECT_EQ(g.height, 960);
+    EXPECT_EQ(wrong_pixels(g, menu), 0);
+    EXPECT_EQ(screenshot().pixels, menu.pixels) << "F12 writes the screen, nothing over it";
+
+    keys("Down");
+    const RgbImage moved = expected("menu_markers_highscore.png");
+    EXPECT_EQ(wrong_pixels(grab_showing(moved), moved), 0) << "the selection moved";
+
+    // Resized, the picture keeps 4:3 with black borders: at 1x where that fits, else the
+    // largest nearest-neighbour fit. The window cannot shrink below 320x240.
+    for (const auto& [width, height] : {std::pair{1000, 900}, std::pair{500, 500}}) {
+        resize(width, height);
+        g = grab_until([&](const RgbImage& i) { return i.width == width && i.height == height; });
+        EXPECT_EQ(wrong_pixels(grab_showing(moved), moved), 0) << width << "x" << height;
+    }
+    resize(100, 80);
+    g = grab_until([](const RgbImage& i) { return i.width < 500; });
+    EXPECT_EQ(g.width, 320);
+    EXPECT_EQ(g.height, 240);
+    resize(1280, 960);
+
+    // Alt+Enter: the whole screen, the picture at 2x in the middle; again: a window.
+    keys("alt+Return");
+    g = grab_until([](const RgbImage& i) { return i.width == 1600; });
+    EXPECT_EQ(g.height, 1200);
+    EXPECT_EQ(wrong_pixels(grab_showing(moved), moved), 0);
+    keys("alt+Return");
+    g = grab_until([](const RgbImage& i) { return i.width < 1600; });
+    EXPECT_LT(g.height, 1200);
+    EXPECT_EQ(wrong_pixels(grab_showing(moved), moved), 0);
+}
+
+TEST_F(Window, PlaysAGameWithThePieceMovedAndTheSpeedKeyOnASwedishLayout) {
+    grab_showing(expected("menu_start.png"));
+    keys("space");
+    const RgbImage start = screenshot();
+    keys("Left");
+    const RgbImage left = screenshot();
+    // The piece went one column left (and may have fallen a row meanwhile).
+    std::set<std::pair<int, int>> shifted, fallen;
+    for (const auto& [col, row] : filled_cells(start)) {
+        shifted.insert({col - 1, row});
+        fallen.insert({col - 1, row - 1});
+    }
+    const std::set<std::pair<int, int>> now = filled_cells(left);
+    EXPECT_FALSE(now.empty());
+    EXPECT_TRUE(now == shifted || now == fallen);
+    EXPECT_EQ(wrong_pixels(x_.grab(id_).value_or(RgbImage{}), left), 0);
+
+    // On the Swedish layout the faster key is a dead key: it counts at once.
+    ASSERT_TRUE(x_.run("setxkbmap -layout se"));
+    keys("35");  // the X key code of the second key right of P
+    const RgbImage faster = screenshot();
+
+    const fs::path scripted = fixtures::temp_dir("window-scripted");
+    ASSERT_EQ(fixtures::run_bloxen(scripted, "key space\nkey ]\nshot faster.png\n").status, 3);
+    std::string error;
+    const std::optional<RgbImage> want = read_png((scripted / "faster.png").string(), &error);
+    ASSERT_TRUE(want) << error;
+    ASSERT_FALSE(faster.pixels.empty());
+    // The interval it shows at the top-left corner: 9, where 10 was.
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) ASSERT_EQ(faster.at(x, y), want->at(x, y)) << x << "," << y;
+    }
+}
+
+}  // namespace
