@@ -39,12 +39,11 @@ long wrong_pixels(const RgbImage& window, const RgbImage& picture) {
     long wrong = 0;
     for (int y = 0; y < window.height; ++y) {
         for (int x = 0; x < window.width; ++x) {
-            const bool in = x >= place.x && x < place.x + place.w && y >= place.y &&
-                            y < place.y + place.h;
-            const std::uint32_t want =
-                in ? picture.at((x - place.x) * kScreenWidth / place.w,
-                                (y - place.y) * kScreenHeight / place.h)
-                   : 0;
+            const bool in =
+                x >= place.x && x < place.x + place.w && y >= place.y && y < place.y + place.h;
+            const std::uint32_t want = in ? picture.at((x - place.x) * kScreenWidth / place.w,
+                                                       (y - place.y) * kScreenHeight / place.h)
+                                          : 0;
             wrong += window.at(x, y) != want;
         }
     }
