@@ -23,8 +23,8 @@ class PixelsOnly final : public desktop::Host {
 
 void present(benchmark::State& state, const Rect& damage) {
     static Frame frame;
-    std::vector<std::uint32_t> pixels(std::size_t(1280 * 960));
-    const desktop::Canvas canvas{pixels.data(), 1280, 1280, 960};
+    std::vector<std::uint8_t> pixels(std::size_t(1280 * 960 * 4));
+    const desktop::Canvas canvas{pixels.data(), 1280 * 4, 4, 1280, 960};
     PixelsOnly host;
     desktop::Presenter presenter;
     presenter.draw(frame, canvas, host, true, false);
