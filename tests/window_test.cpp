@@ -64,10 +64,12 @@ std::set<std::pair<int, int>> filled_cells(const RgbImage& frame) {
 
 class Window : public ::testing::Test {
   protected:
+    virtual std::vector<std::string> command() const { return {BLOXEN_EXE}; }
+
     void SetUp() override {
         if (!x_.ok()) GTEST_SKIP() << "no X display for the window test: " << x_.why_not();
         dir_ = fixtures::temp_dir("window");
-        game_ = x_.start({BLOXEN_EXE}, dir_, {"SDL_AUDIODRIVER=dummy"});
+        game_ = x_.start(command(), dir_, {"SDL_AUDIODRIVER=dummy"});
         const std::optional<std::string> found =
             x_.run("timeout 20 xdotool search --sync --onlyvisible --name '^BLOXEN X$'");
         ASSERT_TRUE(found && !found->empty()) << "the window did not appear";
@@ -190,6 +192,21 @@ TEST_F(Window, PlaysAGameWithThePieceMovedAndTheSpeedKeyOnASwedishLayout) {
     for (int y = 0; y < 16; ++y) {
         for (int x = 0; x < 16; ++x) ASSERT_EQ(faster.at(x, y), want->at(x, y)) << x << "," << y;
     }
+}
+
+class FullscreenWindow : public Window {
+  protected:
+    std::vector<std::string> command() const override { return {BLOXEN_EXE, "--fullscreen"}; }
+};
+
+TEST_F(FullscreenWindow, StartsFullscreenWhenAsked) {
+    const RgbImage menu = expected("menu_start.png");
+    const RgbImage g = grab_showing(menu);
+    EXPECT_EQ(g.width, 1600);
+    EXPECT_EQ(g.height, 1200);
+    EXPECT_EQ(wrong_pixels(g, menu), 0);
+    keys("F11");
+    EXPECT_LT(grab_until([](const RgbImage& i) { return i.width < 1600; }).width, 1600);
 }
 
 }  // namespace

@@ -1,0 +1,111 @@
+// The program's command line: help and version, their write errors, a display that is not
+// there, and where --user-data keeps the files.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "support/fixtures.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+// Runs the program in `dir` through the shell: `env` before it, `args` after it, stdout to
+// `out` (a file in dir unless given).
+Outcome run(const fs::path& dir, const std::string& env, const std::string& args,
+            const std::string& out = "out.txt") {
+    const std::string command = "cd '" + dir.string() + "' && env -u SDL_VIDEODRIVER " + env +
+                                " '" BLOXEN_EXE "' " + args + " > " + out + " 2> err.txt";
+    const int raw = std::system(command.c_str());
+    Outcome r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+    r.out = fixtures::read_file(dir / "out.txt");
+    r.err = fixtures::read_file(dir / "err.txt");
+    return r;
+}
+
+TEST(CommandLine, HelpListsTheOptionsAndEveryKey) {
+    const fs::path dir = fixtures::temp_dir("help");
+    const Outcome help = run(dir, "", "--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    for (const char* item :
+         {"--fullscreen",   "--mute",    "--user-data", "--script FILE", "--wav OUT.wav",
+          "--help",         "--version", "Up, Down",    "Left, Right",   "Space",
+          "Escape",         "Backspace", "Enter",       "faster",        "slower",
+          "Alt+Enter, F11", "F12",       "F8",          "Pause",         "Gamepad"}) {
+        EXPECT_NE(help.out.find(item), std::string::npos) << item;
+    }
+    EXPECT_EQ(run(dir, "", "--version").out, "bloxen 1.0.0\n");
+}
+
+TEST(CommandLine, ErrorsSayWhatWentWrong) {
+    const fs::path dir = fixtures::temp_dir("cli-errors");
+    struct Case {
+        const char* env;
+        const char* args;
+        const char* out;
+        int status;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"", "--help", "/dev/full", 1, "cannot write to standard output"},
+        {"", "--version", "/dev/full", 1, "cannot write to standard output"},
+        {"", "--mute --fruit", "out.txt", 2, "unknown argument '--fruit'"},
+        {"", "--script", "out.txt", 2, "--script needs a file name"},
+        {"-u WAYLAND_DISPLAY DISPLAY=:4321", "", "out.txt", 1,
+         "no display server answers at DISPLAY=:4321"},
+        {"-u DISPLAY -u WAYLAND_DISPLAY", "--fullscreen", "out.txt", 1,
+         "neither DISPLAY nor WAYLAND_DISPLAY"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run(dir, c.env, c.args, c.out);
+        EXPECT_EQ(r.status, c.status) << c.args << ": " << r.err;
+        // The first line says it; a usage error adds a hint on a second.
+        const std::string first = r.err.substr(0, r.err.find('\n'));
+        EXPECT_NE(first.find(c.err), std::string::npos) << c.args << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), c.status == 2 ? 2 : 1) << r.err;
+    }
+}
+
+TEST(CommandLine, UserDataKeepsTheTableInTheUsersDataDirectory) {
+    const fs::path dir = fixtures::temp_dir("user-data");
+    const std::string script =
+        fixtures::read_file(std::string(BLOXEN_TEST_DIR) + "/fixtures/hs_game.script");
+    ASSERT_FALSE(script.empty());
+    { std::ofstream(dir / "run.script", std::ios::binary) << script; }
+
+    // XDG_DATA_HOME first, its directory made; else ~/.local/share.
+    Outcome r =
+        run(dir, "XDG_DATA_HOME=" + (dir / "xdg").string(), "--user-data --script run.script");
+    EXPECT_TRUE(fs::is_regular_file(dir / "xdg/bloxen/DATA.BLS")) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "DATA.BLS"));
+    r = run(dir, "-u XDG_DATA_HOME HOME=" + (dir / "home").string(),
+            "--user-data --script run.script");
+    EXPECT_TRUE(fs::is_regular_file(dir / "home/.local/share/bloxen/DATA.BLS")) << r.err;
+
+    // A directory that cannot be made: one line, and the game runs on without saving.
+    std::ofstream(dir / "blocked", std::ios::binary) << "a file";
+    r = run(dir, "XDG_DATA_HOME=" + (dir / "blocked").string(), "--user-data --script run.script");
+    EXPECT_NE(r.err.find("cannot create the data directory"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("scores will not be saved"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("cannot create"), r.err.rfind("cannot create"));
+    EXPECT_FALSE(fs::exists(dir / "DATA.BLS"));
+    // Without --user-data the table stays in the working directory, as it always did.
+    r = run(dir, "XDG_DATA_HOME=" + (dir / "xdg2").string(), "--script run.script");
+    EXPECT_TRUE(fs::is_regular_file(dir / "DATA.BLS")) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "xdg2"));
+}
+
+}  // namespace
