@@ -7,8 +7,9 @@ FUZZ_BUILD ?= build/fuzz
 FUZZ_CXX ?= clang++-14
 FUZZ_TIME ?= 60
 FUZZERS = table_file script name_entry
+SOAK_GAMES ?= 60
 
-.PHONY: deps run build test fuzz-build fuzz bench format update-expected clean
+.PHONY: deps run build test fuzz-build fuzz soak bench format update-expected clean
 
 deps:
 	@tools/install-deps.sh
@@ -42,6 +43,12 @@ fuzz: fuzz-build
 
 # Release build; the rasterizer, the whole program under Xvfb beside its floor, the key
 # latency and the scripted mode, each beside its reference; the last line says what holds.
+# A long generated session twice under the sanitizers (tools/soak.sh).
+soak: deps
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBLOXEN_WERROR=ON -DBLOXEN_BENCH=ON
+	cmake --build $(TEST_BUILD) -j$(JOBS) --target bloxen bloxen_soak_plan
+	tools/soak.sh $(TEST_BUILD)/bloxen $(TEST_BUILD)/tools/soak/bloxen_soak_plan $(SOAK_GAMES)
+
 bench: deps
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBLOXEN_BENCH=ON -DBLOXEN_TESTS=OFF
 	cmake --build build/bench -j$(JOBS) --target bloxen bloxen_bench bloxen_floor xprobe
