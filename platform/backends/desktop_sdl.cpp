@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "platform/backends/backends.h"
 #include "platform/backends/desktop_backend.h"
+#include "platform/backends/desktop_pad_watch.h"
 #include "platform/backends/desktop_speaker.h"
 #include "platform/backends/desktop_support.h"
 #include "platform/icon.h"
@@ -97,6 +99,7 @@ PadButton button_of(Uint8 button) {
 class SdlHost final : public Host {
   public:
     ~SdlHost() override {
+        pad_watch_.reset();
         speaker_.close();
         if (display_lost) return;  // nothing left to tidy up there, and no one to answer
         if (shadow_) SDL_FreeSurface(shadow_);
@@ -108,6 +111,8 @@ class SdlHost final : public Host {
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         // Keeps the joystick code from opening every HID device; evdev covers controllers.
         SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
+        // Controllers are looked at in next_event(), not by a wake-up every few seconds.
+        SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
         started_ = true;
         if (!start_video(error)) return false;
         SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
@@ -125,11 +130,23 @@ class SdlHost final : public Host {
         if (!options.fullscreen) fit_with_borders(usable, size);
         SDL_StartTextInput();
         // Controllers come and go at any time; none changes nothing.
-        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+            pad_watch_ = std::make_unique<PadWatch>([] {
+                SDL_Event wake{};
+                wake.type = SDL_USEREVENT;
+                SDL_PushEvent(&wake);
+            });
+        }
         return true;
     }
 
     bool next_event(Event& event, int timeout_ms) override {
+        if (pad_watch_) {
+            SDL_GameControllerUpdate();
+            // A connected controller is read by polling.
+            if (pads_open_ > 0 && (timeout_ms < 0 || timeout_ms > kPadPollMs))
+                timeout_ms = kPadPollMs;
+        }
         SDL_Event e;
         const int got = timeout_ms < 0   ? SDL_WaitEvent(&e)
                         : timeout_ms > 0 ? SDL_WaitEventTimeout(&e, timeout_ms)
@@ -285,12 +302,14 @@ class SdlHost final : public Host {
                 return true;
             case SDL_CONTROLLERDEVICEADDED: {
                 [[maybe_unused]] const SystemAllocations system_libraries;
-                SDL_GameControllerOpen(e.cdevice.which);
+                if (SDL_GameControllerOpen(e.cdevice.which)) ++pads_open_;
                 return false;
             }
             case SDL_CONTROLLERDEVICEREMOVED:
-                if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(e.cdevice.which))
+                if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(e.cdevice.which)) {
                     SDL_GameControllerClose(pad);
+                    --pads_open_;
+                }
                 out.kind = Event::PadRemoved;
                 out.pad = e.cdevice.which;
                 return true;
@@ -347,6 +366,10 @@ class SdlHost final : public Host {
     const SDL_PixelFormat* format_ = nullptr;
     bool started_ = false;
     Speaker speaker_;
+    // How often a connected controller is read.
+    static constexpr int kPadPollMs = 10;
+    std::unique_ptr<PadWatch> pad_watch_;
+    int pads_open_ = 0;
 };
 
 }  // namespace
