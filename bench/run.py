@@ -49,15 +49,20 @@ class Table:
 
 
 def rasterizer(build, table):
+    # Medians of five repetitions: one busy moment on a shared machine moves a single figure.
     out = subprocess.run([os.path.join(build, "bench", "bloxen_bench"),
-                          "--benchmark_format=json", "--benchmark_filter=-Allocations"],
+                          "--benchmark_format=json", "--benchmark_filter=-Allocations",
+                          "--benchmark_repetitions=5", "--benchmark_report_aggregates_only=true"],
                          check=True, capture_output=True, text=True).stdout
-    times = {b["name"]: b["cpu_time"] for b in json.loads(out)["benchmarks"]
-             if b.get("time_unit") == "us"}
+    times = {b["run_name"]: b["cpu_time"] for b in json.loads(out)["benchmarks"]
+             if b.get("time_unit") == "us" and b.get("aggregate_name") == "median"}
     memset = times.pop("BM_FrameMemset")
     ref = f"memset of the frame {memset:.2f} us"
+    names = {"BM_PlayingScreen": "whole playing screen", "BM_FullWellRedraw": "full-well redraw",
+             "BM_PresentWholeFrame2x": "palette and 2x scale, whole frame",
+             "BM_PresentPieceRect2x": "palette and 2x scale, one piece's rectangle"}
     for name, us in times.items():
-        what = "rasterizer: " + name.removeprefix("BM_").replace("/", " ")
+        what = "rasterizer: " + names.get(name, name.removeprefix("BM_").replace("/", " "))
         ratio = us / memset
         if name == "BM_MenuScreen":
             table.row("rasterizer: whole menu screen", f"{us:.1f} us ({ratio:.1f}x)", ref,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "platform/frame.h"
 
@@ -26,3 +27,28 @@ void require_graphics();
 // false when nothing was on screen.
 bool plot_line(int x1, int y1, int x2, int y2, std::uint8_t colour, std::uint16_t pattern,
                Rect* drawn);
+
+// Visits the pixels of a line from (x1, y1) to (x2, y2), both ends included, in order.
+template <typename Visit>
+void step_line(int x1, int y1, int x2, int y2, Visit visit) {
+    const int dx = std::abs(x2 - x1);
+    const int dy = -std::abs(y2 - y1);
+    const int sx = x1 < x2 ? 1 : -1;
+    const int sy = y1 < y2 ? 1 : -1;
+    int err = dx + dy;
+    int x = x1;
+    int y = y1;
+    for (;;) {
+        visit(x, y);
+        if (x == x2 && y == y2) break;
+        const int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+}

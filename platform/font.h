@@ -22,6 +22,10 @@ bool is_stroke_font(int font);
 // corner of its box at (x, y).
 void stroke_text(int font, int size, int x, int y, const char* text, StrokeSink& sink);
 
+// The strokes of one character with its pen at (x, y), as stroke_text emits them; returns how
+// far the pen moves on.
+int stroke_glyph(int font, int size, int x, int y, unsigned char code, StrokeSink& sink);
+
 // Extent of the box of `text` as drawn by stroke_text or by the bitmap font at `size`.
 int text_width(int font, int size, const char* text);
 int text_height(int font, int size);

@@ -103,6 +103,13 @@ void stroke_text(int font_id, int size, int x, int y, const char* text, StrokeSi
     }
 }
 
+int stroke_glyph(int font_id, int size, int x, int y, unsigned char code, StrokeSink& sink) {
+    Scale s;
+    if (!scale_of(font_id, size, s)) return 0;
+    glyph_strokes(s, s.font->glyphs[code], x, y, sink);
+    return px(s, s.font->glyphs[code].advance);
+}
+
 int text_width(int font_id, int size, const char* text) {
     Scale s;
     int width = 0;

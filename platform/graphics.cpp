@@ -24,31 +24,6 @@ bool on_screen(int x, int y) {
     return x >= 0 && x < kScreenWidth && y >= 0 && y < kScreenHeight;
 }
 
-// Visits the pixels of a line from (x1, y1) to (x2, y2), both ends included, in order.
-template <typename Visit>
-void step_line(int x1, int y1, int x2, int y2, Visit visit) {
-    const int dx = std::abs(x2 - x1);
-    const int dy = -std::abs(y2 - y1);
-    const int sx = x1 < x2 ? 1 : -1;
-    const int sy = y1 < y2 ? 1 : -1;
-    int err = dx + dy;
-    int x = x1;
-    int y = y1;
-    for (;;) {
-        visit(x, y);
-        if (x == x2 && y == y2) break;
-        const int e2 = 2 * err;
-        if (e2 >= dy) {
-            err += dy;
-            x += sx;
-        }
-        if (e2 <= dx) {
-            err += dx;
-            y += sy;
-        }
-    }
-}
-
 }  // namespace
 
 void require_graphics() {
@@ -73,14 +48,42 @@ bool plot_line(int x1, int y1, int x2, int y2, std::uint8_t colour, std::uint16_
         return true;
     }
     if (pattern == kSolidPattern && x1 == x2) {
-        std::uint8_t* p = screen_frame.pixel(x1, top);
-        for (int y = top; y <= bottom; ++y, p += kScreenWidth) *p = colour;
+        // Four rows a step: the blocks of the menu picture are columns of such lines.
+        std::uint8_t* const column = screen_frame.pixel(x1, top);
+        const int rows = bottom - top + 1;
+        int row = 0;
+        for (; row + 4 <= rows; row += 4) {
+            column[row * kScreenWidth] = colour;
+            column[(row + 1) * kScreenWidth] = colour;
+            column[(row + 2) * kScreenWidth] = colour;
+            column[(row + 3) * kScreenWidth] = colour;
+        }
+        for (; row < rows; ++row) column[row * kScreenWidth] = colour;
         return true;
     }
     const bool inside = left == std::min(x1, x2) && right == std::max(x1, x2) &&
                         top == std::min(y1, y2) && bottom == std::max(y1, y2);
     if (pattern == kSolidPattern && inside) {
-        step_line(x1, y1, x2, y2, [colour](int x, int y) { screen_frame.plot(x, y, colour); });
+        // The same steps as step_line, on a pointer: every pixel is on the screen.
+        const int dx = std::abs(x2 - x1);
+        const int dy = -std::abs(y2 - y1);
+        const int sx = x1 < x2 ? 1 : -1;
+        const int sy = y1 < y2 ? kScreenWidth : -kScreenWidth;
+        std::uint8_t* p = screen_frame.pixel(x1, y1);
+        const std::uint8_t* const end = screen_frame.pixel(x2, y2);
+        for (int err = dx + dy;;) {
+            *p = colour;
+            if (p == end) break;
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                p += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                p += sy;
+            }
+        }
         return true;
     }
     step_line(x1, y1, x2, y2, [colour, pattern, step = 0u](int x, int y) mutable {

@@ -4,6 +4,7 @@
 #include "platform/draw_state.h"
 #include "platform/font.h"
 #include "platform/frame.h"
+#include "platform/glyph_cache.h"
 #include "platform/graphics.h"
 
 namespace {
@@ -15,7 +16,10 @@ class Painter final : public font::StrokeSink {
     void segment(int x1, int y1, int x2, int y2) override {
         // Text strokes are always solid, whatever the line style.
         Rect b;
-        if (!plot_line(x1, y1, x2, y2, colour_, 0xFFFF, &b)) return;
+        if (plot_line(x1, y1, x2, y2, colour_, 0xFFFF, &b)) include(b);
+    }
+
+    void include(const Rect& b) {
         box_ = any_ ? unite(box_, b) : b;
         any_ = true;
     }
@@ -29,6 +33,34 @@ class Painter final : public font::StrokeSink {
     bool any_ = false;
     Rect box_{};
 };
+
+// Stroke text character by character: one whose pixels are known and fall on the screen is
+// written from them; any other has its strokes drawn, clipped.
+void stroke_text(int x, int y, const char* text, std::uint8_t colour) {
+    const int font = draw_state.font;
+    const int size = draw_state.text_size;
+    Painter painter(colour);
+    for (int pen = x; *text; ++text) {
+        const unsigned char code = static_cast<unsigned char>(*text);
+        const glyph_cache::Glyph* g = glyph_cache::lookup(font, size, code);
+        if (!g) {
+            pen += font::stroke_glyph(font, size, pen, y, code, painter);
+            continue;
+        }
+        const Rect box{pen + g->box.left, y + g->box.top, pen + g->box.right, y + g->box.bottom};
+        if (g->count > 0 && (box.left < 0 || box.top < 0 || box.right >= kScreenWidth ||
+                             box.bottom >= kScreenHeight)) {
+            font::stroke_glyph(font, size, pen, y, code, painter);
+        } else if (g->count > 0) {
+            std::uint8_t* pixels = screen_frame.pixel(0, 0);
+            const int origin = y * kScreenWidth + pen;
+            for (int i = 0; i < g->count; ++i) pixels[origin + g->pixels[i]] = colour;
+            painter.include(box);
+        }
+        pen += g->advance;
+    }
+    painter.finish();
+}
 
 void bitmap_text(int x, int y, int size, const char* text, std::uint8_t colour) {
     const int left = std::max(x, 0);
@@ -73,9 +105,7 @@ void outtextxy(int x, int y, const char* text) {
     require_graphics();
     const std::uint8_t colour = std::uint8_t(draw_state.colour);
     if (font::is_stroke_font(draw_state.font)) {
-        Painter painter(colour);
-        font::stroke_text(draw_state.font, draw_state.text_size, x, y, text, painter);
-        painter.finish();
+        stroke_text(x, y, text, colour);
         return;
     }
     bitmap_text(x, y, bitmap_size(), text, colour);

@@ -1,6 +1,10 @@
 // Drawing semantics: end points, clipping, styles, fills and the colour-0 remap.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "platform/frame.h"
 #include "platform/graphics.h"
 #include "support/fixtures.h"
@@ -148,6 +152,70 @@ TEST_F(Graphics, ChangesAreRecordedForThePresent) {
     ASSERT_EQ(screen_frame.damaged().size(), 1u);
     EXPECT_EQ(screen_frame.damaged()[0].width(), kScreenWidth);
     EXPECT_EQ(screen_frame.damaged()[0].height(), kScreenHeight);
+}
+
+// Stroke text is drawn from each character's known pixels where it lies wholly on the screen
+// and from its strokes, clipped, where it does not: both must give the text's own pixels,
+// shifted, wherever it stands, and the damage must cover them.
+TEST_F(Graphics, StrokeTextIsTheSameWhereverItStandsAndClipsAtEveryEdge) {
+    struct Style {
+        int font, size;
+        const char* text;
+    };
+    const Style styles[] = {{GOTHIC_FONT, 8, "GAME OVER"},
+                            {TRIPLEX_FONT, 3, "Score: 12"},
+                            {TRIPLEX_SCR_FONT, 2, "Highscore"},
+                            {TRIPLEX_FONT, 10, "Wg"}};
+    auto ink = [] {
+        std::vector<std::pair<int, int>> pixels;
+        for (int y = 0; y < kScreenHeight; ++y) {
+            for (int x = 0; x < kScreenWidth; ++x) {
+                if (getpixel(x, y) != BLACK) pixels.emplace_back(x, y);
+            }
+        }
+        return pixels;
+    };
+    for (const Style& style : styles) {
+        settextstyle(style.font, HORIZ_DIR, style.size);
+        setcolor(WHITE);
+        const int w = textwidth(style.text), h = textheight(style.text);
+        const int x0 = (kScreenWidth - w) / 2, y0 = (kScreenHeight - h) / 2;
+        cleardevice();
+        outtextxy(x0, y0, style.text);
+        const auto reference = ink();
+        ASSERT_FALSE(reference.empty()) << style.text;
+        for (const auto& [px, py] : reference) {
+            ASSERT_TRUE(px > 0 && px < kScreenWidth - 1 && py > 0 && py < kScreenHeight - 1)
+                << style.text << ": the reference must lie inside the screen";
+        }
+        const std::pair<int, int> places[] = {{x0, y0},      {x0 - 13, y0 + 17},
+                                              {-w / 2, 100}, {640 - w / 2, 100},
+                                              {100, -h / 2}, {100, 480 - h / 2}};
+        for (const auto& [x, y] : places) {
+            cleardevice();
+            screen_frame.clear_damage();
+            outtextxy(x, y, style.text);
+            std::vector<std::pair<int, int>> want;
+            for (const auto& [px, py] : reference) {
+                const int sx = px - x0 + x, sy = py - y0 + y;
+                if (sx >= 0 && sx < kScreenWidth && sy >= 0 && sy < kScreenHeight) {
+                    want.emplace_back(sx, sy);
+                }
+            }
+            std::sort(want.begin(), want.end(), [](auto a, auto b) {
+                return std::pair(a.second, a.first) < std::pair(b.second, b.first);
+            });
+            EXPECT_EQ(ink(), want) << style.text << " at " << x << "," << y;
+            for (const auto& [px, py] : want) {
+                bool covered = false;
+                for (const Rect& r : screen_frame.damaged()) {
+                    covered |= px >= r.left && px <= r.right && py >= r.top && py <= r.bottom;
+                }
+                ASSERT_TRUE(covered) << style.text << " at " << x << "," << y << ": " << px << ","
+                                     << py << " not in the damage";
+            }
+        }
+    }
 }
 
 TEST(GraphicsDeathTest, DrawingBeforeInitgraphStopsWithTheLibraryMessage) {

@@ -1,0 +1,88 @@
+#include "platform/glyph_cache.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "platform/draw_state.h"
+#include "platform/font.h"
+
+namespace glyph_cache {
+namespace {
+
+constexpr int kSizes = 10;
+// Room for every character of the game's eight text styles several times over.
+constexpr int kPoolPixels = 1 << 16;
+
+enum State : std::uint8_t { Unknown, Cached, TooBig };
+
+struct Slot {
+    State state = Unknown;
+    Glyph glyph{};
+};
+
+std::array<std::int32_t, kPoolPixels> pool;
+// Offsets of a glyph that fit in the cache, whose box stays below this from the pen.
+constexpr int kMaxReach = 127;
+int pool_used = 0;
+std::array<std::array<std::array<Slot, 256>, kSizes>, 3> slots;
+
+int font_index(int font) {
+    return font == 1 ? 0 : font == 4 ? 1 : 2;
+}
+
+// Steps the strokes into the pool, relative to the pen at (0, 0).
+class Collector final : public font::StrokeSink {
+  public:
+    explicit Collector(int first) : end_(first) {}
+
+    void segment(int x1, int y1, int x2, int y2) override {
+        step_line(x1, y1, x2, y2, [this](int x, int y) {
+            if (std::abs(x) > kMaxReach || std::abs(y) > kMaxReach || end_ == kPoolPixels) {
+                fits_ = false;
+                return;
+            }
+            pool[std::size_t(end_++)] = y * kScreenWidth + x;
+            box_ = any_ ? unite(box_, Rect{x, y, x, y}) : Rect{x, y, x, y};
+            any_ = true;
+        });
+    }
+
+    bool fits() const { return fits_; }
+    int end() const { return end_; }
+    const Rect& box() const { return box_; }
+
+  private:
+    int end_;
+    bool fits_ = true;
+    bool any_ = false;
+    Rect box_{0, 0, -1, -1};
+};
+
+void fill(Slot& slot, int font, int size, unsigned char code) {
+    Collector collect(pool_used);
+    const int advance = font::stroke_glyph(font, size, 0, 0, code, collect);
+    if (!collect.fits()) {
+        slot.state = TooBig;
+        return;
+    }
+    // A pixel that several strokes cross is written once; within the reach, each offset
+    // stands for one pixel.
+    std::int32_t* first = pool.data() + pool_used;
+    std::sort(first, pool.data() + collect.end());
+    std::int32_t* last = std::unique(first, pool.data() + collect.end());
+    slot.glyph = {first, int(last - first), collect.box(), advance};
+    slot.state = Cached;
+    pool_used += int(last - first);
+}
+
+}  // namespace
+
+const Glyph* lookup(int font, int size, unsigned char code) {
+    if (!font::is_stroke_font(font) || size < 1 || size > kSizes) return nullptr;
+    Slot& slot = slots[std::size_t(font_index(font))][std::size_t(size - 1)][code];
+    if (slot.state == Unknown) fill(slot, font, size, code);
+    return slot.state == Cached ? &slot.glyph : nullptr;
+}
+
+}  // namespace glyph_cache
