@@ -32,8 +32,8 @@ using fixtures::key_event;
 using fixtures::pad_event;
 using fixtures::stick_event;
 
-constexpr int kLeft = 0x50, kRight = 0x4F, kSpace = 0x2C, kF8 = 0x41, kF11 = 0x44, kF12 = 0x45,
-              kPause = 0x48, kEnter = 0x28, kLeftShift = 0xE1;
+using namespace usb;
+constexpr int kLeftShift = 0xE1;
 
 std::vector<std::uint16_t> drain_keys() {
     std::vector<std::uint16_t> words;

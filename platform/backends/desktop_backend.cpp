@@ -44,19 +44,10 @@ class SystemClocks final : public Clocks {
     std::uint32_t seconds() override { return std::uint32_t(std::time(nullptr)); }
 };
 
-// USB usages of the keys the window keeps for itself.
-enum WindowKey : int {
-    kEnter = 0x28,
-    kF8 = 0x41,
-    kF11 = 0x44,
-    kF12 = 0x45,
-    kPause = 0x48,
-    kKeypadEnter = 0x58,
-};
-
 // Modifiers and locks: pressing one does not end a pause, so Alt+Enter still works in one.
 bool is_modifier(int usage) {
-    return usage >= 0xE0 || usage == 0x39 || usage == 0x47 || usage == 0x53;
+    return usage >= usb::kLeftCtrl || usage == usb::kCapsLock || usage == usb::kScrollLock ||
+           usage == usb::kNumLock;
 }
 
 bool exists(const std::string& path) {
@@ -239,18 +230,19 @@ void DesktopBackend::on_key_down(const Event& event) {
     if (event.repeat) return;
     if (latency_.on()) latency_.key_arrived(clocks_.steady_ns());
     const int usage = event.usage;
-    if (usage == kF11 || ((usage == kEnter || usage == kKeypadEnter) && event.mods.alt)) {
+    if (usage == usb::kF11 ||
+        ((usage == usb::kEnter || usage == usb::kKeypadEnter) && event.mods.alt)) {
         fullscreen_ = !fullscreen_;
         host_->set_fullscreen(fullscreen_);
         full_ = true;
         return;
     }
-    if (usage == kF12) return screenshot();
-    if (usage == kF8) {
+    if (usage == usb::kF12) return screenshot();
+    if (usage == usb::kF8) {
         muted_ = !muted_;
         return sound();
     }
-    if (usage == kPause) return paused_ ? resume() : pause();
+    if (usage == usb::kPause) return paused_ ? resume() : pause();
     if (paused_) {
         if (!is_modifier(usage)) resume();
         return;

@@ -9,38 +9,6 @@
 namespace desktop_keys {
 namespace {
 
-// USB HID usage IDs of the keys that have rules of their own.
-namespace usb {
-enum Usage : int {
-    kA = 0x04,
-    kZ = 0x1D,
-    kDigit1 = 0x1E,
-    kDigit2 = 0x1F,
-    kDigit6 = 0x23,
-    kDigit0 = 0x27,
-    kEnter = 0x28,
-    kEscape = 0x29,
-    kBackspace = 0x2A,
-    kTab = 0x2B,
-    kSpace = 0x2C,
-    kMinus = 0x2D,
-    kEquals = 0x2E,
-    kLeftBracket = 0x2F,
-    kRightBracket = 0x30,
-    kBackslash = 0x31,
-    kF1 = 0x3A,
-    kF10 = 0x43,
-    kInsert = 0x49,
-    kUp = 0x52,
-    kKeypadSlash = 0x54,
-    kKeypadPlus = 0x57,
-    kKeypadEnter = 0x58,
-    kKeypad1 = 0x59,
-    kKeypad5 = 0x5D,
-    kKeypadPeriod = 0x63,
-};
-}  // namespace usb
-
 // The PC side of the key map.
 using namespace pc_scan;
 

@@ -10,6 +10,50 @@
 #include <optional>
 #include <string_view>
 
+// USB HID usage IDs (SDL's scancodes) of the keys that have rules of their own.
+namespace usb {
+enum Usage : int {
+    kA = 0x04,
+    kZ = 0x1D,
+    kDigit1 = 0x1E,
+    kDigit2 = 0x1F,
+    kDigit6 = 0x23,
+    kDigit0 = 0x27,
+    kEnter = 0x28,
+    kEscape = 0x29,
+    kBackspace = 0x2A,
+    kTab = 0x2B,
+    kSpace = 0x2C,
+    kMinus = 0x2D,
+    kEquals = 0x2E,
+    kLeftBracket = 0x2F,
+    kRightBracket = 0x30,
+    kBackslash = 0x31,
+    kSlash = 0x38,
+    kCapsLock = 0x39,
+    kF1 = 0x3A,
+    kF8 = 0x41,
+    kF10 = 0x43,
+    kF11 = 0x44,
+    kF12 = 0x45,
+    kScrollLock = 0x47,
+    kPause = 0x48,
+    kInsert = 0x49,
+    kRight = 0x4F,
+    kLeft = 0x50,
+    kDown = 0x51,
+    kUp = 0x52,
+    kNumLock = 0x53,
+    kKeypadSlash = 0x54,
+    kKeypadPlus = 0x57,
+    kKeypadEnter = 0x58,
+    kKeypad1 = 0x59,
+    kKeypad5 = 0x5D,
+    kKeypadPeriod = 0x63,
+    kLeftCtrl = 0xE0,  // the modifiers, to 0xE7
+};
+}  // namespace usb
+
 namespace desktop_keys {
 
 // The set-1 scan code of a physical key, 0 for keys the PC keyboard has not got.

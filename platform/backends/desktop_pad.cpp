@@ -11,15 +11,15 @@ struct Stand {
     std::uint16_t word;
 };
 
-constexpr Stand kUp{0x52, keyboard::word(pc_scan::kUp, 0)};
-constexpr Stand kDown{0x51, keyboard::word(pc_scan::kDown, 0)};
-constexpr Stand kLeft{0x50, keyboard::word(pc_scan::kLeft, 0)};
-constexpr Stand kRight{0x4F, keyboard::word(pc_scan::kRight, 0)};
-constexpr Stand kSpace{0x2C, keyboard::word(pc_scan::kSpace, pc_char::kSpace)};
-constexpr Stand kEscape{0x29, keyboard::word(pc_scan::kEscape, pc_char::kEscape)};
+constexpr Stand kUp{usb::kUp, keyboard::word(pc_scan::kUp, 0)};
+constexpr Stand kDown{usb::kDown, keyboard::word(pc_scan::kDown, 0)};
+constexpr Stand kLeft{usb::kLeft, keyboard::word(pc_scan::kLeft, 0)};
+constexpr Stand kRight{usb::kRight, keyboard::word(pc_scan::kRight, 0)};
+constexpr Stand kSpace{usb::kSpace, keyboard::word(pc_scan::kSpace, pc_char::kSpace)};
+constexpr Stand kEscape{usb::kEscape, keyboard::word(pc_scan::kEscape, pc_char::kEscape)};
 // The speed keys as the US layout types them: faster, slower.
-constexpr Stand kFaster{0x30, keyboard::word(pc_scan::kRightBracket, ']')};
-constexpr Stand kSlower{0x38, keyboard::word(pc_scan::kSlash, '/')};
+constexpr Stand kFaster{usb::kRightBracket, keyboard::word(pc_scan::kRightBracket, ']')};
+constexpr Stand kSlower{usb::kSlash, keyboard::word(pc_scan::kSlash, '/')};
 
 const Stand* stand_of(PadButton button) {
     switch (button) {
