@@ -120,6 +120,9 @@ std::int32_t DesktopBackend::bios_ticks() {
 }
 
 void DesktopBackend::tone(unsigned hz) {
+    // What the game drew before a cue shows as the cue starts, not after the audio device
+    // has been opened for it.
+    if (hz != 0) present(screen_frame);
     wanted_hz_ = hz;
     sound();
 }

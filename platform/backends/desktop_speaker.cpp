@@ -25,7 +25,7 @@ double blep(double t, double dt) {
 
 bool Speaker::open() {
     if (device_ != 0) return true;
-    if (no_audio_) return false;
+    if (no_audio_ || SDL_GetTicks64() < retry_after_ms_) return false;
     if (!audio_started_) {
         const QuietStderr quiet;
         no_audio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) != 0;
@@ -46,7 +46,12 @@ bool Speaker::open() {
             SDL_OpenAudioDevice(nullptr, 0, &want, &have,
                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     }
-    if (device_ == 0) return false;
+    if (device_ == 0) {
+        // A device that cannot be had now is asked for again only a while later, so that
+        // the cues of a machine without one cost nothing.
+        retry_after_ms_ = SDL_GetTicks64() + kRetryMs;
+        return false;
+    }
     rate_ = have.freq;
     ramp_step_ = 1.0 / (kRampSeconds * rate_);
     // A fresh stream starts from silence.
