@@ -41,15 +41,17 @@ fuzz: fuzz-build
 			|| exit 1; \
 	done
 
-# Release build; the rasterizer, the whole program under Xvfb beside its floor, the key
-# latency and the scripted mode, each beside its reference; the last line says what holds.
+# Release build; the rasterizer, the whole program under Xvfb beside its floor (a sound server
+# for one scenario: pulseaudio), the key latency and the scripted mode, each beside its
+# reference; the last line says what holds.
 # A long generated session twice under the sanitizers (tools/soak.sh).
 soak: deps
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBLOXEN_WERROR=ON -DBLOXEN_BENCH=ON
 	cmake --build $(TEST_BUILD) -j$(JOBS) --target bloxen bloxen_soak_plan
 	tools/soak.sh $(TEST_BUILD)/bloxen $(TEST_BUILD)/tools/soak/bloxen_soak_plan $(SOAK_GAMES)
 
-bench: deps
+bench:
+	@tools/install-deps.sh pulseaudio
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBLOXEN_BENCH=ON -DBLOXEN_TESTS=OFF
 	cmake --build build/bench -j$(JOBS) --target bloxen bloxen_bench bloxen_floor xprobe
 	python3 bench/run.py --build build/bench

@@ -7,17 +7,21 @@ some do not, 2 when a measurement could not be trusted (nothing is reported then
 import argparse
 import json
 import os
+import shutil
+import statistics
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "whole"))
 
 import scripted  # noqa: E402
-from whole import SCENARIOS, Harness, Program, interleaved, percentile  # noqa: E402
-from xsession import Refused, Xvfb  # noqa: E402
+from whole import MOVE_KEYS_PER_S, SCENARIOS, Harness, Program, interleaved, percentile  # noqa: E402,E501
+from xsession import PulseAudio, Refused, Xvfb  # noqa: E402
 
 MENU_TARGET_X = 10
 CPU_TARGET_X = 1.5
+# What schedstat over 10 s tells apart from nothing at all, in CPU percentage points.
+IDLE_SLACK_PERCENT = 0.01
 PEAK_TARGET_MB = 16
 LAUNCH_SLACK_MS = 30
 LATENCY_P99_US = 1000
@@ -75,18 +79,30 @@ def whole_program(build, args, table):
     game = Program("game", [os.path.join(build, "bloxen")], "BLOXEN X")
     floor = Program("floor", [os.path.join(build, "bench", "bloxen_floor")], "BLOXEN X floor",
                     reacts=False)
+    pulse = None
+    if "cue" in args.scenarios:
+        if shutil.which("pulseaudio"):
+            pulse = PulseAudio()
+        else:
+            print("no pulseaudio: the scenario with a sound server is left out", flush=True)
+            args.scenarios = [s for s in args.scenarios if s != "cue"]
     with Xvfb() as xvfb:
-        harness = Harness(xvfb, os.path.join(build, "bench", "xprobe"))
+        harness = Harness(xvfb, os.path.join(build, "bench", "xprobe"), pulse=pulse)
         print(f"whole program on Xvfb {xvfb.display} (1600x1200): {args.runs} runs of "
               f"{args.seconds:g} s per scenario, game and floor in turn", flush=True)
-        med = interleaved(harness, [game, floor], args.scenarios, args.runs, args.seconds,
-                          lambda line: print(line, flush=True))
-        times = harness.latency(game, args.latency_keys) if args.latency_keys else None
+        try:
+            med = interleaved(harness, [game, floor], args.scenarios, args.runs, args.seconds,
+                              lambda line: print(line, flush=True))
+            times = harness.latency(game, args.latency_keys) if args.latency_keys else None
+        finally:
+            if pulse:
+                pulse.stop()
 
     for scenario in args.scenarios:
         g, f = med[("game", scenario)], med[("floor", scenario)]
         label = {"menu": "menu left alone", "fall": "game left to fall",
-                 "moves": f"game with {5} moves/s"}[scenario]
+                 "moves": f"game with {MOVE_KEYS_PER_S} moves/s",
+                 "cue": "silent after the game-over cue, with a sound server"}[scenario]
         fig = f"{g['cpu_sched']:.2f} % ({g['cpu']:.2f} % by stat, {g['threads']:.0f} threads)"
         ref = f"floor {f['cpu_sched']:.2f} % ({f['cpu']:.2f} %)"
         if scenario == "fall":
@@ -100,14 +116,25 @@ def whole_program(build, args, table):
         else:
             table.row(f"wake-ups, {label}", f"{g['wakeups']:.1f}/s", f"floor {f['wakeups']:.1f}/s")
         table.row(f"X server CPU, {label}", f"{g['x_cpu']:.2f} %", f"floor {f['x_cpu']:.2f} %")
+        if scenario == "cue":
+            both = g["cpu_sched"] + g["sound_cpu"]
+            table.row(f"game and sound server CPU, {label}",
+                      f"{both:.3f} % (server {g['sound_cpu']:.3f} %)",
+                      f"server without the game {f['sound_cpu']:.3f} %",
+                      f"<= server alone + {IDLE_SLACK_PERCENT} points",
+                      both <= f["sound_cpu"] + IDLE_SLACK_PERCENT)
 
-    peak = max(med[("game", s)]["peak_mb_max"] for s in args.scenarios)
-    floor_peak = max(med[("floor", s)]["peak_mb_max"] for s in args.scenarios)
-    table.row("peak memory (VmHWM), highest run", f"{peak:.1f} MB", f"floor {floor_peak:.1f} MB",
-              f"<= {PEAK_TARGET_MB} MB", peak <= PEAK_TARGET_MB)
-    launch = sorted(med[("game", s)]["launch_ms"] for s in args.scenarios)[len(args.scenarios) // 2]
-    floor_launch = sorted(med[("floor", s)]["launch_ms"]
-                          for s in args.scenarios)[len(args.scenarios) // 2]
+    silent = [s for s in args.scenarios if s != "cue"]
+    peak = max(med[("game", s)]["peak_mb_max"] for s in silent)
+    floor_peak = max(med[("floor", s)]["peak_mb_max"] for s in silent)
+    table.row("peak memory (VmHWM), highest run without a sound server", f"{peak:.1f} MB",
+              f"floor {floor_peak:.1f} MB", f"<= {PEAK_TARGET_MB} MB", peak <= PEAK_TARGET_MB)
+    if "cue" in args.scenarios:
+        table.row("peak memory, highest run playing the cue through the sound server",
+                  f"{med[('game', 'cue')]['peak_mb_max']:.1f} MB",
+                  f"floor {med[('floor', 'cue')]['peak_mb_max']:.1f} MB")
+    launch = statistics.median(med[("game", s)]["launch_ms"] for s in args.scenarios)
+    floor_launch = statistics.median(med[("floor", s)]["launch_ms"] for s in args.scenarios)
     table.row("launch to first frame", f"{launch:.0f} ms", f"floor {floor_launch:.0f} ms",
               f"<= floor + {LAUNCH_SLACK_MS} ms", launch <= floor_launch + LAUNCH_SLACK_MS)
 

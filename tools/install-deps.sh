@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs the Debian 12 packages the build and the tests need, when any is missing.
+# Installs the Debian 12 packages the build and the tests need, when any is missing; packages
+# named as arguments too (make bench adds what only the benchmark needs).
 set -eu
 
 # The build; the tests' real window (Xvfb, a window manager, keys, screenshots, layouts); the
@@ -10,7 +11,7 @@ console-setup-linux googletest libgtest-dev libbenchmark-dev clang-format
 xvfb xauth xdotool openbox x11-utils x11-xkb-utils
 desktop-file-utils appstream
 clang-14 libclang-rt-14-dev llvm-14
-emscripten nodejs chromium chromium-driver"
+emscripten nodejs chromium chromium-driver $*"
 
 missing=""
 for p in $PACKAGES; do

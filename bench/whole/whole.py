@@ -11,8 +11,10 @@ from dataclasses import dataclass, field
 
 from xsession import Reading, Refused, peak_kb, stop_process, usage
 
-SCENARIOS = ("menu", "fall", "moves")
+SCENARIOS = ("menu", "fall", "moves", "cue")
 MOVE_KEYS_PER_S = 5
+# Enough drops straight down to end any game; the rest only move the menu's selection.
+CUE_DROPS = 45
 
 
 @dataclass
@@ -31,10 +33,15 @@ class Harness:
     xprobe: str  # bench/whole/xprobe.cpp
     window_timeout_s: float = 10.0
     settle_s: float = 2.0
+    pulse: object = None  # a PulseAudio, for the scenario with a sound server
+    # After the last tone, the game closes its audio within this.
+    audio_idle_s: float = 4.5
 
-    def launch(self, program, workdir, extra_env=None):
-        """Starts the program; returns (process, window id, launch-to-first-frame ms)."""
-        env = self.xvfb.env({**program.env, **(extra_env or {})})
+    def launch(self, program, workdir, extra_env=None, sound=False):
+        """Starts the program (with the sound server, if `sound`); returns (process, window
+        id, launch-to-first-frame ms)."""
+        sound = self.pulse.env() if sound else {}
+        env = self.xvfb.env({**sound, **program.env, **(extra_env or {})})
         watcher = subprocess.Popen(
             [self.xprobe, "first-frame", program.title, str(int(self.window_timeout_s * 1000))],
             env=env, stdout=subprocess.PIPE, text=True)
@@ -98,9 +105,19 @@ class Harness:
             raise Refused(f"the key did not reach {program.name}: the window still shows the "
                           "menu")
 
+    def game_over_cue(self, program, proc, window):
+        """Drops pieces until the game ends with its cue, then waits until the audio device
+        must be closed again. Refuses when the game's sound never reached the server."""
+        before = Reading(self.pulse.pid)
+        self.keys(window, *["Down"] * CUE_DROPS, delay_ms=50).wait(30)
+        time.sleep(self.audio_idle_s)
+        if program.reacts and usage(before, Reading(self.pulse.pid))["cpu_sched"] == 0:
+            raise Refused(f"{program.name}'s game-over cue never reached the sound server")
+
     def measure(self, program, proc, seconds, sender=None):
         """Readings over `seconds`; refuses when the program or the key sender stops early."""
         before, xbefore = Reading(proc.pid), Reading(self.xvfb.pid)
+        pbefore = Reading(self.pulse.pid) if self.pulse else None  # the server, if any
         deadline = time.monotonic() + seconds
         while time.monotonic() < deadline:
             time.sleep(0.05)
@@ -115,16 +132,20 @@ class Harness:
             raise Refused("run cut short")
         figures = usage(before, after)
         figures["x_cpu"] = usage(xbefore, xafter)["cpu_sched"]
+        if pbefore is not None:
+            figures["sound_cpu"] = usage(pbefore, Reading(self.pulse.pid))["cpu_sched"]
         figures["peak_mb"] = peak_kb(proc.pid) / 1024
         return figures
 
     def run(self, program, scenario, seconds):
         """One run of one scenario; figures, with launch_ms."""
         with tempfile.TemporaryDirectory(prefix="bloxen-bench-") as workdir:
-            proc, window, launch_ms = self.launch(program, workdir)
+            proc, window, launch_ms = self.launch(program, workdir, sound=scenario == "cue")
             try:
-                if scenario in ("fall", "moves"):
+                if scenario in ("fall", "moves", "cue"):
                     self.start_game(program, proc, window)
+                if scenario == "cue":
+                    self.game_over_cue(program, proc, window)
                 time.sleep(self.settle_s)
                 sender = None
                 if scenario == "moves":
@@ -178,7 +199,9 @@ def interleaved(harness, programs, scenarios, runs, seconds, progress=print):
                 progress(f"  {scenario} run {i + 1}/{runs} {program.name}: "
                          f"cpu {figures['cpu_sched']:.2f} %, "
                          f"wake-ups {figures['wakeups']:.1f}/s, X {figures['x_cpu']:.2f} %, "
-                         f"peak {figures['peak_mb']:.1f} MB, launch {figures['launch_ms']:.0f} ms")
+                         f"peak {figures['peak_mb']:.1f} MB, launch {figures['launch_ms']:.0f} ms"
+                         + (f", sound server {figures['sound_cpu']:.3f} %"
+                            if "sound_cpu" in figures else ""))
                 results.setdefault((program.name, scenario), []).append(figures)
     return {key: medians(runs_) for key, runs_ in results.items()}
 

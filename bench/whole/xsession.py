@@ -47,6 +47,45 @@ class Xvfb:
         self.stop()
 
 
+class PulseAudio:
+    """A PulseAudio server of the benchmark's own, with a null sink, on a socket in a
+    directory of its own; stopped by its process id."""
+
+    def __init__(self):
+        import tempfile
+
+        self.dir = tempfile.mkdtemp(prefix="bloxen-pulse-")
+        socket = os.path.join(self.dir, "native")
+        env = dict(os.environ, HOME=self.dir, XDG_RUNTIME_DIR=self.dir,
+                   PULSE_RUNTIME_PATH=self.dir, PULSE_STATE_PATH=self.dir,
+                   PULSE_CONFIG_PATH=self.dir)
+        env.pop("DISPLAY", None)
+        self.log = open(os.path.join(self.dir, "log"), "w")
+        self.proc = subprocess.Popen(
+            ["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--use-pid-file=no",
+             "--log-target=stderr", "-L", "module-null-sink",
+             "-L", f"module-native-protocol-unix socket={socket} auth-anonymous=1"],
+            env=env, cwd=self.dir, stdout=self.log, stderr=subprocess.STDOUT)
+        self.pid = self.proc.pid
+        self.server = "unix:" + socket
+        deadline = time.monotonic() + 10
+        while not os.path.exists(socket):
+            if self.proc.poll() is not None or time.monotonic() > deadline:
+                self.stop()
+                raise Refused("the sound server did not start")
+            time.sleep(0.05)
+
+    def env(self):
+        return {"PULSE_SERVER": self.server, "SDL_AUDIODRIVER": "pulseaudio"}
+
+    def stop(self):
+        stop_process(self.proc)
+        self.log.close()
+        import shutil
+
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
 def stop_process(proc, grace=3.0):
     """SIGTERM to that one process id, then SIGKILL if it does not go."""
     if proc.poll() is not None:
