@@ -17,17 +17,19 @@ int MESSAGE = 0;
 // Kept: the fall speed carries over to the next game; only the speed keys change it.
 int TIMEINT = 10;
 
+// Kept: the first piece of a game steps down right after it appears. The latest clock reading
+// and the reading at which the last fall step was posted carry over from one game to the next.
+// File statics rather than an unnamed namespace: there `tm` would clash with the C library's
+// struct tm, which some C libraries declare through <cstdlib>.
+static std::int32_t tm = 0;
+static std::int32_t old = 0;
+
 namespace {
 
 // Kept: the speed keys go by their place on the keyboard, not by what they type: the second
 // key right of P and the key left of the right Shift.
 constexpr int kFaster = pc_scan::kRightBracket;
 constexpr int kSlower = pc_scan::kSlash;
-
-// Kept: the first piece of a game steps down right after it appears. The latest clock reading
-// and the reading at which the last fall step was posted carry over from one game to the next.
-std::int32_t tm = 0;
-std::int32_t old = 0;
 
 bool isInternalCode(int scan) {
     return scan >= MSG_REDRAW && scan <= MSG_NEWBOX;

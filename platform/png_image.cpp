@@ -18,21 +18,6 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 
 }  // namespace
 
-RgbImage snapshot(const Frame& frame) {
-    RgbImage image{kScreenWidth, kScreenHeight, {}};
-    image.pixels.resize(std::size_t(kScreenWidth) * kScreenHeight);
-    for (int y = 0; y < kScreenHeight; ++y) {
-        for (int x = 0; x < kScreenWidth; ++x) {
-            image.pixels[std::size_t(y) * kScreenWidth + x] = frame.rgb(x, y);
-        }
-    }
-    return image;
-}
-
-bool write_png(const std::string& path, const Frame& frame, std::string* error) {
-    return write_png(path, snapshot(frame), error);
-}
-
 bool write_png(const std::string& path, const RgbImage& image, std::string* error) {
     File f(std::fopen(path.c_str(), "wb"));
     if (!f) {
