@@ -3,13 +3,15 @@
 JOBS ?= 2
 BUILD ?= build/release
 TEST_BUILD ?= build/test
+WEB_BUILD ?= build/web
+TEST_WEB_BUILD ?= build/test-web
 FUZZ_BUILD ?= build/fuzz
 FUZZ_CXX ?= clang++-14
 FUZZ_TIME ?= 60
 FUZZERS = table_file script name_entry
 SOAK_GAMES ?= 60
 
-.PHONY: deps run build test fuzz-build fuzz soak bench format update-expected clean
+.PHONY: deps run build web test fuzz-build fuzz soak bench format update-expected clean
 
 deps:
 	@tools/install-deps.sh
@@ -21,9 +23,26 @@ build: deps
 run: build
 	$(BUILD)/bloxen
 
+# The browser page ($(WEB_BUILD)/site: serve it with any static server) and the node program
+# ($(WEB_BUILD)/node/bloxen.js), built by Debian's emscripten; the font converter runs on the
+# build machine. Emscripten's JavaScript optimizer finds its modules through NODE_PATH.
+EMSDK_ENV = NODE_PATH=/usr/share/nodejs
+define web_build
+	$(EMSDK_ENV) emcmake cmake -S . -B $(1) -DCMAKE_BUILD_TYPE=MinSizeRel \
+		-DBLOXEN_FONTGEN_EXECUTABLE=$(abspath $(2)) $(3)
+	$(EMSDK_ENV) cmake --build $(1) -j$(JOBS)
+endef
+
+web: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j$(JOBS) --target bloxen_fontgen
+	$(call web_build,$(WEB_BUILD),$(BUILD)/tools/fontgen/bloxen_fontgen)
+
 test: deps
-	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBLOXEN_WERROR=ON -DBLOXEN_BENCH=ON
+	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBLOXEN_WERROR=ON -DBLOXEN_BENCH=ON \
+		-DBLOXEN_WEB_DIR=$(abspath $(TEST_WEB_BUILD))
 	cmake --build $(TEST_BUILD) -j$(JOBS)
+	$(call web_build,$(TEST_WEB_BUILD),$(TEST_BUILD)/tools/fontgen/bloxen_fontgen,-DBLOXEN_WERROR=ON)
 	ctest --test-dir $(TEST_BUILD) --output-on-failure -j$(JOBS)
 	$(MAKE) --no-print-directory fuzz-build
 	ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j$(JOBS)

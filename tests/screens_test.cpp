@@ -1,58 +1,25 @@
 // Replays the golden cases through the real program and compares their screenshots with the
 // expected PNGs under tests/expected/. BLOXEN_UPDATE_EXPECTED=1 rewrites those files on purpose.
 //
-// A golden case is files only: tests/scripts/NAME.script, which states the program's exit
-// status in a comment line "# exit status: N", and the PNGs its "shot" lines name.
+// A golden case is files only (support/golden.h); the node build runs the same cases
+// (node_build_test.cpp).
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cctype>
-#include <charconv>
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "support/fixtures.h"
+#include "support/golden.h"
 #include "support/shots.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::string_view kStatusLine = "# exit status: ";
-
-fs::path scripts_dir() {
-    return fs::path(BLOXEN_TEST_DIR) / "scripts";
-}
-
-std::vector<std::string> case_names() {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(scripts_dir())) {
-        if (entry.path().extension() == ".script") names.push_back(entry.path().stem().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// The status the script's comment line states; nothing without a well-formed one.
-std::optional<int> stated_status(std::string_view text) {
-    std::optional<int> status;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string_view line = text.substr(0, end);
-        text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (!line.starts_with(kStatusLine)) continue;
-        line.remove_prefix(kStatusLine.size());
-        int value = 0;
-        const auto [ptr, ec] = std::from_chars(line.data(), line.data() + line.size(), value);
-        if (ec != std::errc() || ptr != line.data() + line.size() || status) return std::nullopt;
-        status = value;
-    }
-    return status;
-}
+using golden::kStatusLine;
+using golden::scripts_dir;
+using golden::stated_status;
 
 TEST(ScreenCases, StatusLineIsReadStrictly) {
     struct Case {
@@ -86,15 +53,7 @@ TEST_P(Screens, MatchExpected) {
     fixtures::expect_shots_match(dir, text);
 }
 
-// Test names take letters, digits and underscores only.
-std::string test_name(const ::testing::TestParamInfo<std::string>& info) {
-    std::string name = info.param;
-    for (char& c : name) {
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    }
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Scripts, Screens, ::testing::ValuesIn(case_names()), test_name);
+INSTANTIATE_TEST_SUITE_P(Scripts, Screens, ::testing::ValuesIn(golden::case_names()),
+                         golden::test_name);
 
 }  // namespace

@@ -217,9 +217,9 @@ class WebBackend final : public Backend {
         blit(rgba_.data(), r.left, r.top, r.width(), r.height());
     }
 
-    // A wait of `ms` (-1: no limit), cut short by the next typematic repeat.
+    // A wait of `ms` (-1: no limit), cut short by the next typematic repeat or text deadline.
     double sooner(double ms) const {
-        const std::optional<std::int64_t> repeat = keys_.next_repeat();
+        const std::optional<std::int64_t> repeat = keys_.next_due();
         if (!repeat) return ms;
         const double until = double(std::max<std::int64_t>(0, *repeat - steady_ms()));
         return ms < 0 ? until : std::min(ms, until);

@@ -39,7 +39,7 @@ class Keyboard {
     void focus_lost();
 
     void repeat(std::int64_t now_ms) { input_.repeat(now_ms); }
-    std::optional<std::int64_t> next_repeat() const { return input_.next_repeat(); }
+    std::optional<std::int64_t> next_due() const { return input_.next_due(); }
 
   private:
     desktop_keys::Input input_;

@@ -36,9 +36,10 @@ struct RunResult {
     std::string err;
 };
 // Runs the bloxen program in `dir` on `script_text` (written to dir/run.script);
-// `extra_args` are appended (for instance "--wav out.wav").
+// `extra_args` are appended (for instance "--wav out.wav"). `program` is the command that
+// starts it: the native program unless given (the node build is "node '.../bloxen.js'").
 RunResult run_bloxen(const std::filesystem::path& dir, std::string_view script_text,
-                     std::string_view extra_args = "");
+                     std::string_view extra_args = "", std::string_view program = "");
 
 // The whole file, byte for byte; empty when it cannot be read.
 std::string read_file(const std::filesystem::path& path);
