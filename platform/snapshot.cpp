@@ -17,4 +17,3 @@ RgbImage snapshot(const Frame& frame) {
 bool write_png(const std::string& path, const Frame& frame, std::string* error) {
     return write_png(path, snapshot(frame), error);
 }
-

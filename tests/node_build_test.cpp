@@ -74,11 +74,12 @@ INSTANTIATE_TEST_SUITE_P(Golden, NodeBuild, ::testing::ValuesIn(golden::case_nam
                          golden::test_name);
 
 // A table that the game reads, ranks a score into and saves: the file the node build leaves
-// is the native program's, byte for byte.
+// is the native program's, byte for byte. Its lines end three ways; all read alike, so the
+// shots are those of the native program's own test of this game.
 TEST(NodeBuildTable, SavesTheTableAsTheNativeProgram) {
     const std::string text = read_file(fs::path(BLOXEN_TEST_DIR) / "fixtures" / "hs_game.script");
     ASSERT_FALSE(text.empty());
-    const Runs runs = run_both("hs-game", text, "A:500;\nB:100;\r\nC:50;\r\r\nlonger line\n");
+    const Runs runs = run_both("hs-game", text, "A:500;\nB:100;\r\nC:50;\r\r\n");
     EXPECT_EQ(runs.node.status, 0) << runs.node.err;
     EXPECT_EQ(runs.native.status, 0) << runs.native.err;
     fixtures::expect_shots_match(runs.node_dir, text);
@@ -91,16 +92,20 @@ TEST(NodeBuildCommandLine, KeepsTheNativeContract) {
         const char* args;
         int status;
     };
-    const Case cases[] = {{"--version", 0}, {"--help", 0}, {"--bogus", 2}, {"--script", 2},
-                          {"--script missing.script", 2}, {"--wav out.wav", 2}};
+    const Case cases[] = {{"--version", 0},
+                          {"--help", 0},
+                          {"--bogus", 2},
+                          {"--script", 2},
+                          {"--script missing.script", 2},
+                          {"--wav out.wav", 2}};
     const fs::path dir = fixtures::temp_dir("node-command-line");
     for (const Case& c : cases) {
         std::string out[2];
         int status[2];
         const std::string programs[2] = {"'" BLOXEN_EXE "'", kNode};
         for (int i = 0; i < 2; ++i) {
-            const std::string command = "cd '" + dir.string() + "' && " + programs[i] + " " +
-                                        c.args + " > out.txt 2>&1";
+            const std::string command =
+                "cd '" + dir.string() + "' && " + programs[i] + " " + c.args + " > out.txt 2>&1";
             const int raw = std::system(command.c_str());
             status[i] = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
             out[i] = read_file(dir / "out.txt");

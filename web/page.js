@@ -34,7 +34,7 @@
   // The PC speaker: a square wave, eased in and out over a few milliseconds against clicks.
   // Browsers allow sound only after the player's first key or click.
   const speaker = {
-    context: null, oscillator: null, gain: null, hz: 0, muted: false, hidden: false,
+    context: null, oscillator: null, gain: null, hz: 0, muted: false, away: false,
     start() {
       if (this.context) return void this.context.resume();
       const Context = window.AudioContext || window.webkitAudioContext;
@@ -51,14 +51,14 @@
       if (hooks) hooks.tones.push(hz);
       this.update();
     },
-    hidden(hidden) {
-      this.hidden = hidden;
+    setHidden(hidden) {
+      this.away = hidden;
       this.update();
     },
     update() {
       if (!this.context) return;
       const now = this.context.currentTime;
-      const on = this.hz > 0 && !this.muted && !this.hidden;
+      const on = this.hz > 0 && !this.muted && !this.away;
       if (on) {
         if (!this.oscillator) {
           this.oscillator = this.context.createOscillator();

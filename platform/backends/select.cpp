@@ -1,6 +1,6 @@
 // The one place that decides which backend runs. A script always runs headless; otherwise the
 // build's own interactive backend: the desktop window (recorded when asked), or the browser
-// page.
+// page, which has no command line and so never a script.
 #include "platform/backends/select.h"
 
 #include "platform/backends/backends.h"
@@ -9,16 +9,19 @@
 #endif
 
 std::unique_ptr<Backend> select_backend(BackendChoice choice, std::string* error) {
-    if (choice.script) return make_script_backend(std::move(*choice.script), choice.wav_path);
 #if defined(BLOXEN_BACKEND_WEB)
+    (void)choice;
     (void)error;
     return make_web_backend();
-#elif defined(BLOXEN_BACKEND_DESKTOP)
+#else
+    if (choice.script) return make_script_backend(std::move(*choice.script), choice.wav_path);
+#if defined(BLOXEN_BACKEND_DESKTOP)
     std::unique_ptr<Backend> desktop = make_desktop_backend(choice.desktop, error);
     if (!desktop || choice.record_path.empty()) return desktop;
     return make_recorder(std::move(desktop), choice.record_path, error);
 #else
     *error = "this build has no window; it runs scripts only (--script FILE)";
     return nullptr;
+#endif
 #endif
 }

@@ -86,7 +86,7 @@ EM_JS(void, tone_js, (int hz), {
 });
 
 EM_JS(void, speaker_hidden, (int hidden), {
-    if (Module.speaker) Module.speaker.hidden(hidden !== 0);
+    if (Module.speaker) Module.speaker.setHidden(hidden !== 0);
 });
 
 // DATA.BLS lies in /scores, the working directory, mirrored into IndexedDB: read from it before

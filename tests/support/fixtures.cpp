@@ -46,9 +46,8 @@ RunResult run_bloxen(const std::filesystem::path& dir, std::string_view script_t
                      std::string_view extra_args, std::string_view program) {
     { std::ofstream(dir / "run.script", std::ios::binary) << script_text; }
     const std::string start = program.empty() ? "'" BLOXEN_EXE "'" : std::string(program);
-    const std::string command = "cd '" + dir.string() + "' && " + start +
-                                " --script run.script " + std::string(extra_args) +
-                                " 2> stderr.txt";
+    const std::string command = "cd '" + dir.string() + "' && " + start + " --script run.script " +
+                                std::string(extra_args) + " 2> stderr.txt";
     const int raw = std::system(command.c_str());
     RunResult result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);

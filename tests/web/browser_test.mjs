@@ -7,7 +7,7 @@
 // (tests/expected) in the environment.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync, statSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
@@ -273,6 +273,85 @@ test("without storage the game runs and says the scores are not kept; without We
   await page.waitForFunction(() => document.getElementById("status").textContent !== "");
   assert.equal(await page.textContent("#status"), "This browser cannot run the game: it needs WebAssembly.");
   await context.close();
+});
+
+// Stands in for the browser's own hiding of a tab, which headless chromium never does: the
+// page and the game read document.hidden and get the visibilitychange event either way.
+async function setHidden(page, hidden) {
+  await page.evaluate((h) => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
+    document.dispatchEvent(new Event("visibilitychange"));
+  }, hidden);
+}
+
+// CPU seconds the page's main thread spent over `ms`, from the browser's own counters.
+async function busySeconds(session, page, ms) {
+  const metric = async () => (await session.send("Performance.getMetrics")).metrics
+    .find((m) => m.name === "TaskDuration").value;
+  const before = await metric();
+  await page.waitForTimeout(ms);
+  return (await metric()) - before;
+}
+
+const figures = {};
+
+test("a hidden tab draws nothing and costs no CPU; the game goes on when it comes back", async () => {
+  const { context, page } = await open();
+  await expectScreen(page, "menu_start.png");
+  await press(page, "Space");
+  await page.waitForTimeout(300);
+  const session = await context.newCDPSession(page);
+  await session.send("Performance.enable");
+  const visible = await busySeconds(session, page, 2000);
+  await setHidden(page, true);
+  await page.waitForTimeout(100);
+  const drawn = await page.evaluate(() => window.bloxenHooks.presents.length);
+  const hidden = await busySeconds(session, page, 2000);
+  assert.equal(await page.evaluate(() => window.bloxenHooks.presents.length), drawn,
+               "the hidden tab was drawn");
+  await setHidden(page, false);
+  await page.waitForFunction((n) => window.bloxenHooks.presents.length > n, drawn);
+  await press(page, "ArrowLeft");  // still playing
+  await press(page, "Escape");
+  await page.waitForSelector("#ended.shown");
+  figures.cpu = { visible, hidden };
+  await context.close();
+});
+
+test("figures: size, first frame, key latency, CPU of a hidden tab", async () => {
+  const { context, page } = await open();
+  await expectScreen(page, "menu_start.png");
+  const gz = (name) => gzipSync(readFileSync(join(kSite, name)), { level: 9 }).length;
+  const size = { wasm: gz("bloxen.wasm"), js: gz("bloxen.js") + gz("page.js"), html: gz("index.html") };
+  const start = await page.evaluate(() => {
+    const nav = performance.getEntriesByType("navigation")[0];
+    return { load: nav.loadEventStart, first: window.bloxenHooks.presents[0] };
+  });
+  // Key to canvas: from the keydown's time stamp to the first drawing after it; Down and Up
+  // in turn, so every key moves the selection.
+  await page.evaluate(() => {
+    window.bloxenHooks.keys = [];
+    window.addEventListener("keydown", (e) => window.bloxenHooks.keys.push(e.timeStamp), true);
+  });
+  for (let i = 0; i < 300; ++i) await press(page, i % 2 ? "ArrowUp" : "ArrowDown");
+  const latencies = await page.evaluate(() => {
+    const { keys, presents } = window.bloxenHooks;
+    return keys.map((t) => presents.find((p) => p >= t) - t).sort((a, b) => a - b);
+  });
+  const p = (q) => latencies[Math.min(latencies.length - 1, Math.floor(q * latencies.length))];
+  await context.close();
+  const kb = (n) => (n / 1024).toFixed(1);
+  const ms = (n) => n.toFixed(1);
+  console.log([
+    "Browser figures (targets in brackets):",
+    `  size gzipped: wasm ${kb(size.wasm)} KB + JS ${kb(size.js)} KB = ${kb(size.wasm + size.js)} KB [60 KB]; page ${kb(size.html)} KB`,
+    `  first menu frame: ${ms(start.first - start.load)} ms after the load event [100 ms]; load event itself at ${ms(start.load)} ms`,
+    `  key to canvas over ${latencies.length} keys: median ${ms(p(0.5))} ms, p99 ${ms(p(0.99))} ms, max ${ms(latencies.at(-1))} ms [p99 8 ms]`,
+    figures.cpu ? `  main-thread CPU over 2 s of a game: visible ${ms(figures.cpu.visible * 1000)} ms, hidden ${ms(figures.cpu.hidden * 1000)} ms` : "",
+  ].join("\n"));
+  assert.equal(latencies.length, 300);
+  assert.ok(latencies.every((l) => l >= 0), "a key came back without its drawing");
 });
 
 test("no page logged an error or a warning", () => {
