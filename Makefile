@@ -25,8 +25,10 @@ run: build
 
 # The browser page ($(WEB_BUILD)/site: serve it with any static server) and the node program
 # ($(WEB_BUILD)/node/bloxen.js), built by Debian's emscripten; the font converter runs on the
-# build machine. Emscripten's JavaScript optimizer finds its modules through NODE_PATH.
-EMSDK_ENV = NODE_PATH=/usr/share/nodejs
+# build machine. Emscripten's JavaScript optimizer finds its modules through NODE_PATH, its
+# minifier is the one web/package.json pins.
+EMSDK_ENV = NODE_PATH=/usr/share/nodejs \
+	EM_CLOSURE_COMPILER=$(abspath web/node_modules/.bin/google-closure-compiler)
 define web_build
 	$(EMSDK_ENV) emcmake cmake -S . -B $(1) -DCMAKE_BUILD_TYPE=MinSizeRel \
 		-DBLOXEN_FONTGEN_EXECUTABLE=$(abspath $(2)) $(3)

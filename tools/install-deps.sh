@@ -27,9 +27,12 @@ if [ -n "$missing" ]; then
     $SUDO env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends $missing
 fi
 
-# The browser test drives Debian's chromium through playwright-core from the npm registry, as
-# tests/web/package-lock.json pins it (the package downloads no browser of its own).
-web_tests="$(dirname "$0")/../tests/web"
-if [ ! "$web_tests/node_modules/.package-lock.json" -nt "$web_tests/package-lock.json" ]; then
-    npm ci --prefix "$web_tests" --no-audit --no-fund --loglevel=error
-fi
+# From the npm registry, as the package-lock.json files pin them: the page build's minifier
+# (web/) and playwright-core, which drives Debian's chromium in the browser test (tests/web/;
+# it downloads no browser of its own).
+for npm_dir in web tests/web; do
+    dir="$(dirname "$0")/../$npm_dir"
+    if [ ! "$dir/node_modules/.package-lock.json" -nt "$dir/package-lock.json" ]; then
+        npm ci --prefix "$dir" --no-audit --no-fund --loglevel=error
+    fi
+done

@@ -25,15 +25,16 @@ constexpr const char* kCanvas = "#screen";
 
 // clang-format off
 // Copies one rectangle of the RGBA picture into the canvas. The picture lives in the wasm
-// memory, which never grows, so one ImageData over it serves every call.
+// memory, which never grows, so one ImageData over it serves every call. What the page hands
+// in is named in brackets: the minifier renames only our own properties.
 EM_JS(void, blit, (const void* rgba, int x, int y, int w, int h), {
     if (!Module.picture) {
         Module.picture = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4),
                                        640, 480);
-        Module.context = Module.canvas.getContext("2d", {alpha: false});
+        Module.context = Module["canvas"].getContext("2d", {alpha: false});
     }
     Module.context.putImageData(Module.picture, 0, 0, x, y, w, h);
-    if (Module.onPresent) Module.onPresent();
+    if (Module["onPresent"]) Module["onPresent"]();
 });
 
 // Waits for a wake-up (a key, the tab shown again) or `ms` milliseconds (-1: no limit; 0: just
@@ -48,7 +49,7 @@ EM_JS(void, wait_js, (double ms), {
             clearTimeout(timer);
             // Resumed from a task of its own: a key callback that wakes it runs inside the
             // wasm. The program may end in what follows ("Exit"); that is no error of the page.
-            queueMicrotask(() => {
+            Promise.resolve().then(() => {
                 try {
                     wakeUp();
                 } catch (e) {
@@ -82,11 +83,11 @@ EM_JS(double, ms_of_day, (), {
 });
 
 EM_JS(void, tone_js, (int hz), {
-    if (Module.speaker) Module.speaker.tone(hz);
+    if (Module["speaker"]) Module["speaker"]["tone"](hz);
 });
 
 EM_JS(void, speaker_hidden, (int hidden), {
-    if (Module.speaker) Module.speaker.setHidden(hidden !== 0);
+    if (Module["speaker"]) Module["speaker"]["setHidden"](hidden !== 0);
 });
 
 // DATA.BLS lies in /scores, the working directory, mirrored into IndexedDB: read from it before
@@ -96,7 +97,7 @@ EM_JS(void, speaker_hidden, (int hidden), {
 // not kept. A table the page brings (Module.table) replaces the stored one, as a file copied
 // there before a start would.
 EM_ASYNC_JS(void, open_storage, (), {
-    const report = Module.onStorageError || ((error) => {});
+    const report = Module["onStorageError"] || ((error) => {});
     let working = typeof indexedDB == "object" && indexedDB !== null;
     if (!working) report("no IndexedDB");
     const sync = IDBFS.syncfs;
@@ -114,8 +115,8 @@ EM_ASYNC_JS(void, open_storage, (), {
     FS.mount(working ? IDBFS : MEMFS, {}, "/scores");
     FS.chdir("/scores");
     await new Promise((resolve) => FS.syncfs(true, resolve));
-    if (Module.table) {
-        FS.writeFile("/scores/DATA.BLS", Module.table);
+    if (Module["table"]) {
+        FS.writeFile("/scores/DATA.BLS", Module["table"]);
         await new Promise((resolve) => FS.syncfs(false, resolve));
     }
 });

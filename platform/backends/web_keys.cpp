@@ -12,47 +12,48 @@ struct Named {
     int usage;
 };
 
-// The codes that are not a run of letters, digits, function keys or keypad digits.
+// The codes that are not a run of letters, digits, function keys or keypad digits, by the
+// USB usage the DOM names them after (UI Events KeyboardEvent code values).
 constexpr std::array<Named, 46> kNamed = {{
-    {"Enter", 0x28},
-    {"Escape", 0x29},
-    {"Backspace", 0x2A},
-    {"Tab", 0x2B},
-    {"Space", 0x2C},
-    {"Minus", 0x2D},
-    {"Equal", 0x2E},
-    {"BracketLeft", 0x2F},
-    {"BracketRight", 0x30},
-    {"Backslash", 0x31},
+    {"Enter", usb::kEnter},
+    {"Escape", usb::kEscape},
+    {"Backspace", usb::kBackspace},
+    {"Tab", usb::kTab},
+    {"Space", usb::kSpace},
+    {"Minus", usb::kMinus},
+    {"Equal", usb::kEquals},
+    {"BracketLeft", usb::kLeftBracket},
+    {"BracketRight", usb::kRightBracket},
+    {"Backslash", usb::kBackslash},
     {"Semicolon", 0x33},
     {"Quote", 0x34},
     {"Backquote", 0x35},
     {"Comma", 0x36},
     {"Period", 0x37},
-    {"Slash", 0x38},
-    {"CapsLock", 0x39},
+    {"Slash", usb::kSlash},
+    {"CapsLock", usb::kCapsLock},
     {"PrintScreen", 0x46},
-    {"ScrollLock", 0x47},
-    {"Pause", 0x48},
-    {"Insert", 0x49},
+    {"ScrollLock", usb::kScrollLock},
+    {"Pause", usb::kPause},
+    {"Insert", usb::kInsert},
     {"Home", 0x4A},
     {"PageUp", 0x4B},
     {"Delete", 0x4C},
     {"End", 0x4D},
     {"PageDown", 0x4E},
-    {"ArrowRight", 0x4F},
-    {"ArrowLeft", 0x50},
-    {"ArrowDown", 0x51},
-    {"ArrowUp", 0x52},
-    {"NumLock", 0x53},
-    {"NumpadDivide", 0x54},
+    {"ArrowRight", usb::kRight},
+    {"ArrowLeft", usb::kLeft},
+    {"ArrowDown", usb::kDown},
+    {"ArrowUp", usb::kUp},
+    {"NumLock", usb::kNumLock},
+    {"NumpadDivide", usb::kKeypadSlash},
     {"NumpadMultiply", 0x55},
     {"NumpadSubtract", 0x56},
-    {"NumpadAdd", 0x57},
-    {"NumpadEnter", 0x58},
-    {"NumpadDecimal", 0x63},
+    {"NumpadAdd", usb::kKeypadPlus},
+    {"NumpadEnter", usb::kKeypadEnter},
+    {"NumpadDecimal", usb::kKeypadPeriod},
     {"IntlBackslash", 0x64},
-    {"ControlLeft", 0xE0},
+    {"ControlLeft", usb::kLeftCtrl},
     {"ShiftLeft", 0xE1},
     {"AltLeft", 0xE2},
     {"MetaLeft", 0xE3},
@@ -80,19 +81,19 @@ char32_t typed_char(std::string_view key) {
 }
 
 bool keypad_digit(int usage) {
-    return usage >= 0x59 && usage <= 0x63;
+    return usage >= usb::kKeypad1 && usage <= usb::kKeypadPeriod;
 }
 
 }  // namespace
 
 int usage(std::string_view code) {
     if (code.size() == 4 && code.starts_with("Key") && code[3] >= 'A' && code[3] <= 'Z')
-        return 0x04 + (code[3] - 'A');
+        return usb::kA + (code[3] - 'A');
     if (code.size() == 6 && code.starts_with("Digit") && code[5] >= '0' && code[5] <= '9')
-        return code[5] == '0' ? 0x27 : 0x1E + (code[5] - '1');
+        return code[5] == '0' ? usb::kDigit0 : usb::kDigit1 + (code[5] - '1');
     if (code.size() == 7 && code.starts_with("Numpad") && code[6] >= '0' && code[6] <= '9')
-        return code[6] == '0' ? 0x62 : 0x59 + (code[6] - '1');
-    if (const int f = numbered(code, "F"); f >= 1 && f <= 12) return 0x3A + f - 1;
+        return code[6] == '0' ? usb::kKeypadPeriod - 1 : usb::kKeypad1 + (code[6] - '1');
+    if (const int f = numbered(code, "F"); f >= 1 && f <= 12) return usb::kF1 + f - 1;
     for (const Named& n : kNamed) {
         if (n.code == code) return n.usage;
     }

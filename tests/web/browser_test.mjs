@@ -238,9 +238,15 @@ test("a game plays on keys, sounds its cues, and the name typed stays in the tab
   }
   await page.waitForFunction(() => window.bloxenHooks.tones.join(" ").endsWith("150 0 75 0"));
   assert.match(await tones(), /^(150 0 )*150 0 75 0$/);
-  await page.waitForTimeout(200);
-  await press(page, "Enter");  // leaves the game-over screen
-
+  // A fall step can end the game between two keys, and then the next key has left the
+  // game-over screen already: Enter only while the name entry (its title) is not up yet.
+  const nameEntry = readPng(join(kExpected, "hs_game_name.png")).pixels.subarray(0, 640 * 150);
+  const showsNameEntry = async () =>
+    differing((await canvasPixels(page)).subarray(0, 640 * 150), nameEntry) === 0;
+  await page.waitForTimeout(300);
+  if (!(await showsNameEntry())) await press(page, "Enter");
+  for (let i = 0; i < 100 && !(await showsNameEntry()); ++i) await page.waitForTimeout(30);
+  assert.ok(await showsNameEntry(), "no name entry after the game");
   await page.keyboard.type("Web Player");
   await press(page, "Enter");
   await page.waitForTimeout(300);  // the save reaches the browser's storage

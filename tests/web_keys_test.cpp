@@ -1,0 +1,94 @@
+// The page's keyboard: DOM key events give the keystrokes the desktop window gives for the
+// same physical keys, whatever the layout types.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/backends/web_keys.h"
+#include "platform/keyboard.h"
+
+namespace {
+
+using web_keys::DomKey;
+
+struct Press {
+    const char* what;
+    DomKey event;
+    std::vector<std::uint16_t> words;
+};
+
+std::uint16_t word(int scan, int chr) {
+    return keyboard::word(scan, chr);
+}
+
+TEST(WebKeys, DomKeysGiveThePcKeystrokes) {
+    const Press presses[] = {
+        {"arrow", {"ArrowUp", "ArrowUp"}, {word(72, 0)}},
+        {"letter", {"KeyA", "a"}, {word(30, 'a')}},
+        {"shifted letter", {"KeyA", "A", true}, {word(30, 'A')}},
+        {"Ctrl+letter follows the layout", {"KeyQ", "a", false, true}, {word(16, 1)}},
+        {"Alt+letter", {"KeyX", "x", false, false, true}, {word(45, 0)}},
+        {"space", {"Space", " "}, {word(57, ' ')}},
+        {"enter", {"Enter", "Enter"}, {word(28, 13)}},
+        {"escape", {"Escape", "Escape"}, {word(1, 27)}},
+        {"backspace", {"Backspace", "Backspace"}, {word(14, 8)}},
+        // The speed keys are the physical keys: '+' and '-' on a German layout.
+        {"faster key, German", {"BracketRight", "+"}, {word(27, '+')}},
+        {"slower key, German", {"Slash", "-"}, {word(53, '-')}},
+        {"umlaut in code page 437", {"Semicolon", "\xC3\xB6"}, {word(39, 0x94)}},
+        {"AltGr as Ctrl+Alt (Windows)", {"KeyQ", "@", false, true, true}, {word(16, '@')}},
+        {"keypad with Num Lock on", {"Numpad8", "8"}, {word(72, '8')}},
+        {"keypad with Num Lock off", {"Numpad8", "ArrowUp"}, {word(72, 0)}},
+        {"F1", {"F1", "F1"}, {word(59, 0)}},
+        {"a modifier alone", {"ShiftLeft", "Shift"}, {}},
+        {"the system's own repeat", {"KeyA", "a", false, false, false, true}, {}},
+        // As in the window: a key whose text does not come counts at once, with code 0.
+        {"a dead key", {"BracketLeft", "Dead"}, {word(26, 0)}},
+        {"a key the PC lacks", {"AudioVolumeUp", "AudioVolumeUp"}, {}},
+    };
+    for (const Press& p : presses) {
+        std::vector<std::uint16_t> got;
+        web_keys::Keyboard keys([&](std::uint16_t w) { got.push_back(w); });
+        keys.key_down(p.event, 1000);
+        keys.repeat(1000 + desktop_keys::Input::kTextWaitMs + 1);
+        EXPECT_EQ(got, p.words) << p.what;
+    }
+}
+
+TEST(WebKeys, AltGrHeldTypesItsCharacter) {
+    std::vector<std::uint16_t> got;
+    web_keys::Keyboard keys([&](std::uint16_t w) { got.push_back(w); });
+    keys.key_down({"AltRight", "AltGraph"}, 0);
+    keys.key_down({"KeyQ", "@"}, 10);
+    keys.key_up({"AltRight", "AltGraph"});
+    keys.key_down({"KeyQ", "q"}, 20);
+    EXPECT_EQ(got, (std::vector<std::uint16_t>{word(16, '@'), word(16, 'q')}));
+}
+
+TEST(WebKeys, AHeldKeyRepeatsAtThePcPaceUntilReleased) {
+    std::vector<std::uint16_t> got;
+    web_keys::Keyboard keys([&](std::uint16_t w) { got.push_back(w); });
+    keys.key_down({"ArrowLeft", "ArrowLeft"}, 0);
+    keys.repeat(499);
+    EXPECT_EQ(got.size(), 1u);  // the press itself; the repeat starts after about 500 ms
+    keys.repeat(1000);
+    EXPECT_EQ(got.size(), 7u);  // then 10.9 a second
+    keys.key_up({"ArrowLeft", "ArrowLeft"});
+    keys.repeat(5000);
+    EXPECT_EQ(got.size(), 7u);
+    EXPECT_FALSE(keys.next_due());
+}
+
+TEST(WebKeys, OnlyTheGameKeysLoseTheirBrowserMeaning) {
+    for (const char* code :
+         {"ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "Space", "Backspace", "Tab"}) {
+        EXPECT_TRUE(web_keys::game_key(code)) << code;
+    }
+    for (const char* code : {"KeyA", "F5", "Escape", "Enter", "BracketRight", "ControlLeft"}) {
+        EXPECT_FALSE(web_keys::game_key(code)) << code;
+    }
+}
+
+}  // namespace
