@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <algorithm>
+#include <climits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -19,6 +21,7 @@
 #include "frontend/menu.h"
 #include "highscore/table.h"
 #include "platform/backends/backends.h"
+#include "platform/backends/desktop_backend.h"
 #include "platform/backends/recorder.h"
 #include "platform/bios_clock.h"
 #include "platform/data_file.h"
@@ -32,84 +35,149 @@
 
 namespace {
 
-using keyboard::word;
-
-constexpr std::uint16_t kUp = word(72, 0), kDown = word(80, 0), kLeft = word(75, 0),
-                        kRight = word(77, 0), kSpace = word(57, 32), kEnter = word(28, 13),
-                        kEsc = word(1, 27), kBackspace = word(14, 8), kFaster = word(27, ']'),
-                        kSlower = word(53, '/');
-
-std::uint16_t letter(char c) {
-    return word(us_keys::scan_code(c), c);
-}
-
-// The clock as the game last read it.
-std::int32_t last_game_tick = 0;
-
-// What the player does: press a key `gap_ms` after the last one, play a game with random
-// keys until the game waits for a key (or `gap_ms` has gone by), or close the window.
+// What the player does: press a key `gap_ms` after the last act, play a game with random
+// keys until the game waits for a key (or for at most `gap_ms`), or close the window.
 struct Act {
     enum Kind { Press, Play, Close } kind;
     int gap_ms;
-    std::uint16_t key = 0;
+    int usage = 0;           // USB usage of the key
+    const char* text = "";   // what it types
+    bool shift = false;
 };
 
-// The desktop as the game meets it: a real clock that every wake-up and every delay
-// overshoots by a random amount, and a player on their own schedule.
-class LateDesktop final : public Backend {
+Act key(int gap_ms, int usage, const char* text = "", bool shift = false) {
+    return {Act::Press, gap_ms, usage, text, shift};
+}
+
+// USB usages of the keys the player uses.
+enum Usage : int {
+    kA = 4, kC = 6, kD = 7, kE = 8, kR = 21, kX = 27, kZ = 29, kEnter = 40, kEsc = 41,
+    kBackspace = 42, kSpace = 44, kRightBracket = 48, kSlash = 56, kRight = 79, kLeft = 80,
+    kDown = 81, kUp = 82,
+};
+
+// The clock as the game last read it, and whether it is looking for a key without waiting
+// for one (it read the clock just before).
+std::int32_t last_game_tick = 0;
+bool game_looks = false;
+
+constexpr std::int64_t kDayMs = 24 * 3600 * 1000;
+
+class LateClocks final : public desktop::Clocks {
   public:
-    struct Lateness {
-        int wake_ms;   // at most this late out of a wait for a tick or a key
-        int delay_ms;  // at most this late out of a delay
-    };
-
-    LateDesktop(std::uint32_t seed, std::int64_t start_ms, Lateness late, std::deque<Act> acts)
-        : random_(seed), now_(start_ms), late_(late), acts_(std::move(acts)) {
-        schedule(now_);
+    LateClocks(std::int64_t day_ms, std::uint32_t seconds) : day_ms_(day_ms), seconds_(seconds) {}
+    std::int64_t steady_ns() override { return now_ms * 1000000; }
+    std::int64_t ms_since_midnight() override { return (day_ms_ + now_ms) % kDayMs; }
+    // A clock stopped at `seconds`, if given, for a game whose pieces are known.
+    std::uint32_t seconds() override {
+        return seconds_ ? seconds_ : std::uint32_t(1700000000 + now_ms / 1000);
     }
-
-    void present(Frame& frame) override { frame.clear_damage(); }
-
-    void wait_for_keys(bool block) override {
-        if (block) {
-            // The game waits for a key: a game being played is over, and a player with
-            // nothing more to do closes the window.
-            if (!acts_.empty() && acts_.front().kind == Act::Play) next_act(now_);
-            if (acts_.empty()) std::exit(0);
-            run_to(std::max(now_, due_) + late(late_.wake_ms));
-            return;
-        }
-        // The game read its clock just before it looked.
-        const int lag = (bios_ticks() - last_game_tick + kTicksPerDay) % kTicksPerDay;
-        most_lag_ = std::max(most_lag_, lag);
-        const std::int64_t tick = bios_clock::first_ms_of_tick(bios_clock::ticks_elapsed(now_) + 1);
-        run_to(std::min(tick, std::max(now_, due_)) + late(late_.wake_ms));
-    }
-
-    void delay(unsigned ms) override { run_to(now_ + ms + late(late_.delay_ms)); }
-
-    std::int32_t bios_ticks() override { return bios_clock::tick_of_day(now_); }
-
-    void tone(unsigned /*hz*/) override {}
-
-    std::uint32_t time_seed() override { return std::uint32_t(1700000000 + now_ / 1000); }
-
-    void shutdown() override { std::ofstream("lag.txt") << most_lag_; }
+    std::int64_t now_ms = 0;
 
   private:
-    int late(int most) { return int(random_() % std::uint32_t(most + 1)); }
+    std::int64_t day_ms_;
+    std::uint32_t seconds_;
+};
 
-    // Real time passes to `end`, and the player acts on the way.
-    void run_to(std::int64_t end) {
-        while (!acts_.empty() && due_ <= end) {
-            const Act act = acts_.front();
-            if (act.kind == Act::Close) std::exit(0);
-            keyboard::push(act.kind == Act::Play ? game_key() : act.key);
-            const std::int64_t at = due_;
-            if (act.kind == Act::Play) due_ += 20 + late(300);
-            if (act.kind == Act::Press || due_ > play_end_) next_act(at);
+// A window whose every wait ends late by a random amount (so delays run late and ticks go
+// by unseen), with a player on their own schedule sending key events.
+class LateHost final : public desktop::Host {
+  public:
+    LateHost(LateClocks& clocks, std::uint32_t seed, int most_late_ms, std::deque<Act> acts)
+        : clocks_(clocks), random_(seed), most_late_(most_late_ms), acts_(std::move(acts)) {
+        schedule(0);
+    }
+
+    bool next_event(desktop::Event& event, int timeout_ms) override {
+        // A wait without end, or a long one, is the game waiting for a key: a game being
+        // played is over, and a player with nothing left to do closes the window.
+        if (game_looks) note_lag();
+        if (timeout_ms < 0 || timeout_ms > 1000) {
+            if (!acts_.empty() && acts_.front().kind == Act::Play) next_act(clocks_.now_ms);
+            if (acts_.empty()) acts_.push_back({Act::Close, 0});
+            if (events_.empty() && acts_.front().kind == Act::Close) schedule(clocks_.now_ms);
         }
-        now_ = std::max(now_, end);
+        // Only a wait ends late; a look at what is there takes no time.
+        if (timeout_ms != 0 && (events_.empty() || events_.front().first > clocks_.now_ms)) {
+            std::int64_t wake = timeout_ms < 0 ? next_due() : clocks_.now_ms + timeout_ms;
+            wake = std::min(wake, next_due());
+            clocks_.now_ms = std::max(clocks_.now_ms, wake) + late();
+        }
+        act_until(clocks_.now_ms);
+        if (events_.empty() || events_.front().first > clocks_.now_ms) return false;
+        event = events_.front().second;
+        events_.pop_front();
+        return true;
+    }
+
+    desktop::Canvas canvas() override { return {pixels_.data(), 640, 640, 480}; }
+    std::uint32_t map_rgb(std::uint32_t rgb) override { return rgb; }
+    void update(std::span<const desktop::OutRect>) override {}
+    void set_fullscreen(bool) override {}
+    void tone(unsigned) override {}
+    void close_audio() override {}
+
+    ~LateHost() override { std::ofstream("lag.txt") << most_lag_; }
+
+  private:
+    int late() { return int(random_() % std::uint32_t(most_late_ + 1)); }
+
+    std::int64_t next_due() const {
+        std::int64_t due = events_.empty() ? INT64_MAX : events_.front().first;
+        if (!acts_.empty()) due = std::min(due, due_);
+        return due;
+    }
+
+    void note_lag() {
+        const int real = bios_clock::tick_of_day(clocks_.ms_since_midnight());
+        // Just after midnight the real count, which wraps a little late, may be behind.
+        const int lag = (real - last_game_tick + kTicksPerDay) % kTicksPerDay;
+        if (lag < kTicksPerDay / 2) most_lag_ = std::max(most_lag_, lag);
+    }
+
+    // The player's acts up to `now` become events.
+    void act_until(std::int64_t now) {
+        while (!acts_.empty() && due_ <= now) {
+            Act act = acts_.front();
+            const std::int64_t at = due_;
+            if (act.kind == Act::Close) {
+                desktop::Event quit;
+                quit.kind = desktop::Event::Quit;
+                events_.emplace_back(at, quit);
+                acts_.clear();
+                return;
+            }
+            if (act.kind == Act::Play) {
+                act = game_key();
+                due_ += 20 + late() + int(random_() % 250);
+            }
+            type(at, act);
+            if (acts_.front().kind == Act::Press || due_ > play_end_) next_act(at);
+        }
+    }
+
+    // A press, its text, and its release: mostly at once, now and then held long enough
+    // to repeat.
+    void type(std::int64_t at, const Act& act) {
+        desktop::Event down;
+        down.kind = desktop::Event::KeyDown;
+        down.usage = act.usage;
+        down.mods.shift = act.shift;
+        down.layout_char = act.text[0] ? char32_t(std::tolower(act.text[0])) : 0;
+        events_.emplace_back(at, down);
+        if (act.text[0]) {
+            desktop::Event text;
+            text.kind = desktop::Event::Text;
+            std::snprintf(text.text, sizeof text.text, "%s", act.text);
+            events_.emplace_back(at, text);
+        }
+        desktop::Event up;
+        up.kind = desktop::Event::KeyUp;
+        up.usage = act.usage;
+        const int held = random_() % 12 == 0 ? 700 : 10 + int(random_() % 60);
+        events_.emplace_back(at + held, up);
+        std::stable_sort(events_.begin(), events_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
     }
 
     void next_act(std::int64_t from) {
@@ -127,20 +195,33 @@ class LateDesktop final : public Backend {
         }
     }
 
-    std::uint16_t game_key() {
-        static const std::uint16_t kKeys[] = {kDown,   kDown,  kDown, kDown,      kLeft,
-                                              kRight,  kRight, kUp,   kSpace,     kFaster,
-                                              kSlower, kLeft,  kLeft, letter('a')};
-        return kKeys[random_() % std::size(kKeys)];
+    // Each piece turned and moved a random amount, then dropped, which now and then fills a
+    // row; a speed key or a key the game ignores in between.
+    Act game_key() {
+        if (plan_.empty()) {
+            for (int n = int(random_() % 4); n > 0; --n) plan_.push_back(random_() % 2 ? kUp : kSpace);
+            for (int n = 0; n < 8; ++n) plan_.push_back(kLeft);
+            for (int n = int(random_() % 8); n > 0; --n) plan_.push_back(kRight);
+            if (random_() % 4 == 0) plan_.push_back(kRightBracket + int(random_() % 2) * (kSlash - kRightBracket));
+            if (random_() % 8 == 0) plan_.push_back(kA);
+            plan_.push_back(kDown);
+        }
+        const int usage = plan_.front();
+        plan_.pop_front();
+        const char* text = usage == kSpace ? " " : usage == kRightBracket ? "]" : usage == kSlash ? "/" : usage == kA ? "a" : "";
+        return key(0, usage, text);
     }
 
+    LateClocks& clocks_;
     std::mt19937 random_;
-    std::int64_t now_;
-    Lateness late_;
+    int most_late_;
     std::deque<Act> acts_;
+    std::deque<std::pair<std::int64_t, desktop::Event>> events_;
+    std::deque<int> plan_;
     std::int64_t due_ = 0;
     std::int64_t play_end_ = 0;
     int most_lag_ = 0;
+    std::vector<std::uint32_t> pixels_ = std::vector<std::uint32_t>(640 * 480);
 };
 
 // Writes down everything the game sees, in order: every clock reading, every keystroke with
@@ -152,7 +233,9 @@ class Witness final : public Backend {
 
     void present(Frame& frame) override { inner_->present(frame); }
     void wait_for_keys(bool block) override {
+        game_looks = !block;
         inner_->wait_for_keys(block);
+        game_looks = false;
         if (keyboard::count() == 0) return;
         std::uint64_t hash = 14695981039346656037ull ^ std::uint64_t(screen_frame.background());
         for (int i = 0; i < kScreenWidth * kScreenHeight; ++i) {
@@ -228,16 +311,12 @@ std::string first_difference(const std::string& a, const std::string& b) {
     }
 }
 
-std::deque<Act> press(std::deque<Act> acts, int gap_ms, std::initializer_list<std::uint16_t> keys) {
-    for (const std::uint16_t key : keys) acts.push_back({Act::Press, gap_ms, key});
-    return acts;
-}
-
 struct Session {
     const char* name;
     std::uint32_t seed;
     const char* start;  // time of day as HH:MM:SS
-    LateDesktop::Lateness late;
+    int most_late_ms;   // of every wake-up of the window
+    std::uint32_t seconds;  // the seed clock stopped there, or 0
     std::deque<Act> acts;
     int status;         // of the recorded run
     int replay_status;  // of its replay
@@ -258,32 +337,52 @@ const std::string kTable =
 const std::string kDecoy = "Zed:99999;\r\r\n";
 
 std::vector<Session> sessions() {
+    const Act space = key(0, kSpace, " ");
     // Every screen: the table, the credits, a game, its name entry, the table again, "Exit".
-    std::deque<Act> tour = press({}, 700, {kDown, kSpace, letter('x')});
-    tour = press(tour, 500, {kDown, kDown, kSpace, kEnter, kSpace});
+    std::deque<Act> tour = {key(700, kDown), space, key(700, kX, "x"), key(500, kDown),
+                            key(500, kDown), space, key(500, kEnter), space};
     tour.push_back({Act::Play, 60000});
-    tour = press(tour, 900,
-                 {letter('x'), letter('R'), letter('e'), letter('d'), kBackspace, letter('c'),
-                  kEnter, kSpace, kDown, kDown, kDown});
-    tour = press(tour, 300, {kSpace});
+    for (const Act& a : {key(0, kX, "x"), key(0, kR, "R", true), key(0, kE, "e"), key(0, kD, "d"),
+                         key(0, kBackspace), key(0, kC, "c"), key(0, kEnter), space,
+                         key(0, kDown), key(0, kDown), key(0, kDown), space}) {
+        tour.push_back(a);
+        tour.back().gap_ms = 900;
+    }
 
     // Two games back to back, keys fast enough to meet the cues, then the window closed.
-    std::deque<Act> two = press({}, 200, {kSpace});
+    std::deque<Act> two = {space};
     two.push_back({Act::Play, 60000});
-    two = press(two, 150, {kSpace, kEnter, kSpace, kSpace});
+    for (const Act& a : {space, key(0, kEnter), space, space}) two.push_back(a);
     two.push_back({Act::Play, 60000});
-    two = press(two, 120, {letter('z'), kEnter, kSpace});
+    for (const Act& a : {key(0, kZ, "z"), key(0, kEnter), space}) two.push_back(a);
     two.push_back({Act::Close, 2500});
 
     // Escape in the middle of a game on a clock that often misses ticks.
-    std::deque<Act> quit = press({}, 100, {kSpace, kFaster, kFaster, kSlower, kLeft, kLeft});
+    std::deque<Act> quit = {space, key(0, kRightBracket, "]"), key(0, kRightBracket, "]"),
+                            key(0, kSlash, "/"), key(0, kLeft), key(0, kLeft)};
     quit.push_back({Act::Play, 4000});
-    quit = press(quit, 100, {kEsc});
+    quit.push_back(key(0, kEsc));
 
+    // Seed 3 brings a bar, a square, a bar, then a piece that these keys lay to fill the bottom
+    // row: a cue in the middle of a game, on a clock that runs late.
+    std::deque<Act> rows = {space, key(0, kUp)};
+    for (const auto& [usage, count] : {std::pair{kLeft, 5}, {kDown, 1}, {kLeft, 4}, {kDown, 1},
+                                        {kLeft, 2}, {kDown, 1}, {kUp, 3}, {kRight, 2}, {kDown, 1}}) {
+        for (int n = 0; n < count; ++n) rows.push_back(key(0, usage));
+    }
+    rows.push_back({Act::Play, 6000});
+    rows.push_back(key(0, kEsc));
+
+    for (auto* acts : {&tour, &two, &quit, &rows}) {
+        for (Act& a : *acts) {
+            if (a.kind == Act::Press && a.gap_ms == 0) a.gap_ms = 200;
+        }
+    }
     return {
-        {"tour", 1, "12:00:00", {20, 30}, tour, 0, 0, true},
-        {"midnight", 2, "23:59:57", {40, 60}, two, 0, 3, true},
-        {"late", 3, "08:30:00", {120, 150}, quit, 0, 0, false},
+        {"tour", 1, "12:00:00", 25, 0, tour, 0, 0, true},
+        {"midnight", 2, "23:59:57", 50, 0, two, 0, 3, true},
+        {"late", 3, "08:30:00", 130, 0, quit, 0, 0, false},
+        {"rows", 4, "17:45:00", 90, 3, rows, 0, 0, false},
     };
 }
 
@@ -303,7 +402,10 @@ TEST(Recording, ReplaysEveryLookOfWholeSessionsExactly) {
         const int recorded = run_game(dir / "desk", [&] {
             data_file::use_copy(std::nullopt, false);
             std::string error;
-            auto desk = std::make_unique<LateDesktop>(s.seed, ms_of_day(s.start), s.late, s.acts);
+            static LateClocks clocks(ms_of_day(s.start), s.seconds);
+            auto host = std::make_unique<LateHost>(clocks, s.seed, s.most_late_ms, s.acts);
+            auto desk = std::make_unique<desktop::DesktopBackend>(std::move(host), clocks,
+                                                                  desktop::Options{});
             auto recorder = make_recorder(std::move(desk), "session.script", &error);
             return std::make_unique<Witness>(std::move(recorder), "seen.log");
         });
@@ -327,8 +429,10 @@ TEST(Recording, ReplaysEveryLookOfWholeSessionsExactly) {
         const std::string again = fixtures::read_file(dir / "replay" / "seen.log");
         EXPECT_GT(seen.size(), 1000u);
         EXPECT_TRUE(seen == again) << first_difference(seen, again);
-        // The game's clock kept up with the real one, however late the desktop ran.
-        EXPECT_LE(std::stoi(fixtures::read_file(dir / "desk" / "lag.txt")), 6);
+        // The game's clock kept up with the real one, however late the desktop ran: at a look
+        // it is behind by no more than the lateness of a delay and of a few wake-ups.
+        EXPECT_LE(std::stoi(fixtures::read_file(dir / "desk" / "lag.txt")),
+                  3 + 3 * s.most_late_ms / 55);
 
         const std::string saved = fixtures::read_file(dir / "desk" / "DATA.BLS");
         EXPECT_EQ(saved != kTable, s.saves);
