@@ -17,6 +17,7 @@ struct Settings {
     std::optional<std::string> script_path;
     std::optional<std::string> wav_path;
     std::optional<std::string> record_path;
+    std::optional<std::string> replay_path;
     bool mute = false;
     bool fullscreen = false;
     bool user_data = false;
@@ -48,6 +49,8 @@ constexpr Option kOptions[] = {
      [](Settings& s, const char* v) { s.wav_path = v; }},
     {"--record", "FILE", "play in the window and write the session to FILE as a script",
      [](Settings& s, const char* v) { s.record_path = v; }},
+    {"--replay", "FILE", "watch a recording in the window (Escape stops; DATA.BLS untouched)",
+     [](Settings& s, const char* v) { s.replay_path = v; }},
     {"--help", nullptr, "show this help", [](Settings& s, const char*) { s.help = true; }},
     {"--version", nullptr, "show the version", [](Settings& s, const char*) { s.version = true; }},
 };
@@ -138,7 +141,11 @@ void platform_start(int argc, char** argv) {
     if (settings.version) print_and_exit(std::string("bloxen ") + BLOXEN_VERSION + "\n");
     if (settings.wav_path && !settings.script_path) usage_error("--wav needs --script");
     if (settings.wav_path && settings.wav_path->empty()) usage_error("--wav needs a file name");
-    if (settings.record_path && settings.script_path) usage_error("--record is for the window");
+    if ((settings.record_path ? 1 : 0) + (settings.replay_path ? 1 : 0) +
+            (settings.script_path ? 1 : 0) >
+        1) {
+        usage_error("--script, --record and --replay go one at a time");
+    }
     if (settings.record_path && settings.record_path->empty()) {
         usage_error("--record needs a file name");
     }
@@ -162,14 +169,18 @@ void platform_start(int argc, char** argv) {
     choice.record_path = settings.record_path.value_or("");
     // A recording holds the table the game read; a script that carries one starts from it.
     if (settings.record_path) data_file::use_copy(std::nullopt, false);
-    if (settings.script_path) {
+    // A replay works on a copy of the table in memory, never on the file.
+    if (settings.replay_path) data_file::use_copy(std::nullopt, true);
+    if (settings.script_path || settings.replay_path) {
         std::string error;
-        choice.script = load_script(*settings.script_path, &error);
+        choice.replay = settings.replay_path.has_value();
+        choice.script =
+            load_script(settings.replay_path.value_or(settings.script_path.value_or("")), &error);
         if (!choice.script) {
             std::fprintf(stderr, "%s\n", error.c_str());
             std::exit(2);
         }
-        if (choice.script->table) data_file::use_copy(choice.script->table, false);
+        if (choice.script->table) data_file::use_copy(choice.script->table, choice.replay);
     }
     std::string error;
     std::unique_ptr<Backend> chosen = select_backend(std::move(choice), &error);

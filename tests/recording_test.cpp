@@ -5,14 +5,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <algorithm>
-#include <climits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -40,8 +40,8 @@ namespace {
 struct Act {
     enum Kind { Press, Play, Close } kind;
     int gap_ms;
-    int usage = 0;           // USB usage of the key
-    const char* text = "";   // what it types
+    int usage = 0;          // USB usage of the key
+    const char* text = "";  // what it types
     bool shift = false;
 };
 
@@ -51,9 +51,23 @@ Act key(int gap_ms, int usage, const char* text = "", bool shift = false) {
 
 // USB usages of the keys the player uses.
 enum Usage : int {
-    kA = 4, kC = 6, kD = 7, kE = 8, kR = 21, kX = 27, kZ = 29, kEnter = 40, kEsc = 41,
-    kBackspace = 42, kSpace = 44, kRightBracket = 48, kSlash = 56, kRight = 79, kLeft = 80,
-    kDown = 81, kUp = 82,
+    kA = 4,
+    kC = 6,
+    kD = 7,
+    kE = 8,
+    kR = 21,
+    kX = 27,
+    kZ = 29,
+    kEnter = 40,
+    kEsc = 41,
+    kBackspace = 42,
+    kSpace = 44,
+    kRightBracket = 48,
+    kSlash = 56,
+    kRight = 79,
+    kLeft = 80,
+    kDown = 81,
+    kUp = 82,
 };
 
 // The clock as the game last read it, and whether it is looking for a key without waiting
@@ -199,16 +213,22 @@ class LateHost final : public desktop::Host {
     // row; a speed key or a key the game ignores in between.
     Act game_key() {
         if (plan_.empty()) {
-            for (int n = int(random_() % 4); n > 0; --n) plan_.push_back(random_() % 2 ? kUp : kSpace);
+            for (int n = int(random_() % 4); n > 0; --n)
+                plan_.push_back(random_() % 2 ? kUp : kSpace);
             for (int n = 0; n < 8; ++n) plan_.push_back(kLeft);
             for (int n = int(random_() % 8); n > 0; --n) plan_.push_back(kRight);
-            if (random_() % 4 == 0) plan_.push_back(kRightBracket + int(random_() % 2) * (kSlash - kRightBracket));
+            if (random_() % 4 == 0)
+                plan_.push_back(kRightBracket + int(random_() % 2) * (kSlash - kRightBracket));
             if (random_() % 8 == 0) plan_.push_back(kA);
             plan_.push_back(kDown);
         }
         const int usage = plan_.front();
         plan_.pop_front();
-        const char* text = usage == kSpace ? " " : usage == kRightBracket ? "]" : usage == kSlash ? "/" : usage == kA ? "a" : "";
+        const char* text = usage == kSpace          ? " "
+                           : usage == kRightBracket ? "]"
+                           : usage == kSlash        ? "/"
+                           : usage == kA            ? "a"
+                                                    : "";
         return key(0, usage, text);
     }
 
@@ -314,8 +334,8 @@ std::string first_difference(const std::string& a, const std::string& b) {
 struct Session {
     const char* name;
     std::uint32_t seed;
-    const char* start;  // time of day as HH:MM:SS
-    int most_late_ms;   // of every wake-up of the window
+    const char* start;      // time of day as HH:MM:SS
+    int most_late_ms;       // of every wake-up of the window
     std::uint32_t seconds;  // the seed clock stopped there, or 0
     std::deque<Act> acts;
     int status;         // of the recorded run
@@ -340,11 +360,11 @@ std::vector<Session> sessions() {
     const Act space = key(0, kSpace, " ");
     // Every screen: the table, the credits, a game, its name entry, the table again, "Exit".
     std::deque<Act> tour = {key(700, kDown), space, key(700, kX, "x"), key(500, kDown),
-                            key(500, kDown), space, key(500, kEnter), space};
+                            key(500, kDown), space, key(500, kEnter),  space};
     tour.push_back({Act::Play, 60000});
     for (const Act& a : {key(0, kX, "x"), key(0, kR, "R", true), key(0, kE, "e"), key(0, kD, "d"),
-                         key(0, kBackspace), key(0, kC, "c"), key(0, kEnter), space,
-                         key(0, kDown), key(0, kDown), key(0, kDown), space}) {
+                         key(0, kBackspace), key(0, kC, "c"), key(0, kEnter), space, key(0, kDown),
+                         key(0, kDown), key(0, kDown), space}) {
         tour.push_back(a);
         tour.back().gap_ms = 900;
     }
@@ -358,16 +378,27 @@ std::vector<Session> sessions() {
     two.push_back({Act::Close, 2500});
 
     // Escape in the middle of a game on a clock that often misses ticks.
-    std::deque<Act> quit = {space, key(0, kRightBracket, "]"), key(0, kRightBracket, "]"),
-                            key(0, kSlash, "/"), key(0, kLeft), key(0, kLeft)};
+    std::deque<Act> quit = {space,
+                            key(0, kRightBracket, "]"),
+                            key(0, kRightBracket, "]"),
+                            key(0, kSlash, "/"),
+                            key(0, kLeft),
+                            key(0, kLeft)};
     quit.push_back({Act::Play, 4000});
     quit.push_back(key(0, kEsc));
 
     // Seed 3 brings a bar, a square, a bar, then a piece that these keys lay to fill the bottom
     // row: a cue in the middle of a game, on a clock that runs late.
     std::deque<Act> rows = {space, key(0, kUp)};
-    for (const auto& [usage, count] : {std::pair{kLeft, 5}, {kDown, 1}, {kLeft, 4}, {kDown, 1},
-                                        {kLeft, 2}, {kDown, 1}, {kUp, 3}, {kRight, 2}, {kDown, 1}}) {
+    for (const auto& [usage, count] : {std::pair{kLeft, 5},
+                                       {kDown, 1},
+                                       {kLeft, 4},
+                                       {kDown, 1},
+                                       {kLeft, 2},
+                                       {kDown, 1},
+                                       {kUp, 3},
+                                       {kRight, 2},
+                                       {kDown, 1}}) {
         for (int n = 0; n < count; ++n) rows.push_back(key(0, usage));
     }
     rows.push_back({Act::Play, 6000});

@@ -6,6 +6,7 @@
 #include "platform/backends/backends.h"
 #if defined(BLOXEN_BACKEND_DESKTOP)
 #include "platform/backends/recorder.h"
+#include "platform/backends/replay.h"
 #endif
 
 std::unique_ptr<Backend> select_backend(BackendChoice choice, std::string* error) {
@@ -14,10 +15,16 @@ std::unique_ptr<Backend> select_backend(BackendChoice choice, std::string* error
     (void)error;
     return make_web_backend();
 #else
-    if (choice.script) return make_script_backend(std::move(*choice.script), choice.wav_path);
+    if (choice.script && !choice.replay) {
+        return make_script_backend(std::move(*choice.script), choice.wav_path);
+    }
 #if defined(BLOXEN_BACKEND_DESKTOP)
     std::unique_ptr<Backend> desktop = make_desktop_backend(choice.desktop, error);
-    if (!desktop || choice.record_path.empty()) return desktop;
+    if (!desktop) return nullptr;
+    if (choice.replay) {
+        return make_replay(std::move(desktop), std::move(*choice.script), desktop::system_clocks());
+    }
+    if (choice.record_path.empty()) return desktop;
     return make_recorder(std::move(desktop), choice.record_path, error);
 #else
     *error = "this build has no window; it runs scripts only (--script FILE)";

@@ -9,7 +9,8 @@
 #include "platform/script.h"
 
 struct BackendChoice {
-    std::optional<Script> script;  // headless when set
+    std::optional<Script> script;  // headless when set, unless replayed
+    bool replay = false;           // the script played back in the window
     std::string wav_path;          // speaker capture of a headless run
     desktop::Options desktop;      // the window otherwise
     std::string record_path;       // the desktop's session written here as a script
