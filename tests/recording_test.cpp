@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <csignal>
 
 #include <algorithm>
 #include <climits>
@@ -38,7 +39,7 @@ namespace {
 // What the player does: press a key `gap_ms` after the last act, play a game with random
 // keys until the game waits for a key (or for at most `gap_ms`), or close the window.
 struct Act {
-    enum Kind { Press, Play, Close } kind;
+    enum Kind { Press, Play, Close, Kill } kind;
     int gap_ms;
     int usage = 0;          // USB usage of the key
     const char* text = "";  // what it types
@@ -124,14 +125,15 @@ class LateHost final : public desktop::Host {
         return true;
     }
 
-    desktop::Canvas canvas() override { return {pixels_.data(), 640, 640, 480}; }
+    desktop::Canvas canvas() override {
+        return {reinterpret_cast<std::uint8_t*>(pixels_.data()), 640 * 4, 4, 640, 480};
+    }
     std::uint32_t map_rgb(std::uint32_t rgb) override { return rgb; }
     void update(std::span<const desktop::OutRect>) override {}
     void set_fullscreen(bool) override {}
     void tone(unsigned) override {}
     void close_audio() override {}
 
-    ~LateHost() override { std::ofstream("lag.txt") << most_lag_; }
 
   private:
     int late() { return int(random_() % std::uint32_t(most_late_ + 1)); }
@@ -146,7 +148,10 @@ class LateHost final : public desktop::Host {
         const int real = bios_clock::tick_of_day(clocks_.ms_since_midnight());
         // Just after midnight the real count, which wraps a little late, may be behind.
         const int lag = (real - last_game_tick + kTicksPerDay) % kTicksPerDay;
-        if (lag < kTicksPerDay / 2) most_lag_ = std::max(most_lag_, lag);
+        if (lag < kTicksPerDay / 2 && lag > most_lag_) {
+            most_lag_ = lag;
+            std::ofstream("lag.txt") << most_lag_;  // as it goes, since a kill ends a session
+        }
     }
 
     // The player's acts up to `now` become events.
@@ -154,6 +159,7 @@ class LateHost final : public desktop::Host {
         while (!acts_.empty() && due_ <= now) {
             Act act = acts_.front();
             const std::int64_t at = due_;
+            if (act.kind == Act::Kill) ::raise(SIGKILL);
             if (act.kind == Act::Close) {
                 desktop::Event quit;
                 quit.kind = desktop::Event::Quit;
@@ -249,7 +255,9 @@ class LateHost final : public desktop::Host {
 class Witness final : public Backend {
   public:
     Witness(std::unique_ptr<Backend> inner, const std::filesystem::path& log)
-        : inner_(std::move(inner)), log_(std::fopen(log.c_str(), "w")) {}
+        : inner_(std::move(inner)), log_(std::fopen(log.c_str(), "w")) {
+        std::setvbuf(log_, nullptr, _IONBF, 0);  // whole up to a kill
+    }
 
     void present(Frame& frame) override { inner_->present(frame); }
     void wait_for_keys(bool block) override {
@@ -263,7 +271,6 @@ class Witness final : public Backend {
         }
         std::fprintf(log_, "found %d keys, frame %016llx\n", keyboard::count(),
                      static_cast<unsigned long long>(hash));
-        std::fflush(log_);
     }
     void delay(unsigned ms) override {
         std::fprintf(log_, "delay %u\n", ms);
@@ -341,6 +348,7 @@ struct Session {
     int status;         // of the recorded run
     int replay_status;  // of its replay
     bool saves;         // whether a game ended and the table was saved
+    bool pipe = false;  // the recording goes through a pipe, which cannot seek
 };
 
 std::int64_t ms_of_day(const char* hms) {
@@ -402,7 +410,7 @@ std::vector<Session> sessions() {
         for (int n = 0; n < count; ++n) rows.push_back(key(0, usage));
     }
     rows.push_back({Act::Play, 6000});
-    rows.push_back(key(0, kEsc));
+    rows.push_back({Act::Kill, 0});
 
     for (auto* acts : {&tour, &two, &quit, &rows}) {
         for (Act& a : *acts) {
@@ -411,9 +419,9 @@ std::vector<Session> sessions() {
     }
     return {
         {"tour", 1, "12:00:00", 25, 0, tour, 0, 0, true},
-        {"midnight", 2, "23:59:57", 50, 0, two, 0, 3, true},
+        {"midnight", 2, "23:59:57", 50, 0, two, 0, 3, true, true},
         {"late", 3, "08:30:00", 130, 0, quit, 0, 0, false},
-        {"rows", 4, "17:45:00", 90, 3, rows, 0, 0, false},
+        {"rows", 4, "17:45:00", 90, 3, rows, 128 + SIGKILL, 3, false},
     };
 }
 
@@ -437,7 +445,9 @@ TEST(Recording, ReplaysEveryLookOfWholeSessionsExactly) {
             auto host = std::make_unique<LateHost>(clocks, s.seed, s.most_late_ms, s.acts);
             auto desk = std::make_unique<desktop::DesktopBackend>(std::move(host), clocks,
                                                                   desktop::Options{});
-            auto recorder = make_recorder(std::move(desk), "session.script", &error);
+            auto recorder =
+                s.pipe ? make_recorder(std::move(desk), ::popen("cat > session.script", "w"))
+                       : make_recorder(std::move(desk), "session.script", &error);
             return std::make_unique<Witness>(std::move(recorder), "seen.log");
         });
         ASSERT_EQ(recorded, s.status) << fixtures::read_file(dir / "desk" / "stderr.txt");

@@ -38,7 +38,7 @@ std::int32_t tick_before(std::int32_t tick) {
 class Recorder final : public Backend {
   public:
     Recorder(std::unique_ptr<Backend> inner, std::FILE* out)
-        : inner_(std::move(inner)), out_(out) {}
+        : inner_(std::move(inner)), out_(out), seekable_(std::fseek(out, 0, SEEK_END) == 0) {}
     ~Recorder() override { shutdown(); }
 
     void present(Frame& frame) override { inner_->present(frame); }
@@ -82,7 +82,7 @@ class Recorder final : public Backend {
 
     void shutdown() override {
         if (out_) {
-            write_wait();
+            end_wait();
             std::fclose(out_);
             out_ = nullptr;
         }
@@ -127,16 +127,14 @@ class Recorder final : public Backend {
         const std::int32_t real = inner_->bios_ticks();
         const std::int32_t ahead = ticks_ahead(real, clock_.tick());
         if (ahead == 1) {
-            ++wait_;
-            clock_.pass_ticks(1);
+            add_ticks(1);
             return true;
         }
         if (ahead > 1 || ahead < -kWobbleTicks) {
-            write_wait();
+            end_wait();
             std::fprintf(out_, "clock %ld\n", long(tick_before(real)));
             clock_.set_tick(tick_before(real));
-            clock_.pass_ticks(1);
-            wait_ = 1;
+            add_ticks(1);
             return true;
         }
         return false;
@@ -148,15 +146,14 @@ class Recorder final : public Backend {
             const std::int32_t real = inner_->bios_ticks();
             const std::int32_t ahead = ticks_ahead(real, clock_.tick());
             if (ahead > 0) {
-                wait_ += ahead;
-                clock_.pass_ticks(ahead);
+                add_ticks(ahead);
             } else if (ahead < -kWobbleTicks) {
-                write_wait();
+                end_wait();
                 std::fprintf(out_, "clock %ld\n", long(real));
                 clock_.set_tick(real);
             }
         }
-        write_wait();
+        end_wait();
         const std::uint16_t word = pending_.front();
         pending_.pop_front();
         key_line_ = script_line_for_key(word) + "\n";
@@ -170,10 +167,18 @@ class Recorder final : public Backend {
     // tick that passed there, or written in before the keystroke that led here.
     bool put_seed_before_last_step(std::uint32_t seed) {
         if (wait_ > 0) {
-            --wait_;
-            write_wait();
+            const std::int64_t before = wait_ - 1;
+            if (wait_at_ >= 0) {
+                std::fseek(out_, wait_at_, SEEK_SET);
+                if (before > 0) std::fprintf(out_, "wait %ld\n", long(before));
+                wait_ = 0;
+                wait_at_ = -1;
+            } else {
+                wait_ = before;
+                end_wait();
+            }
             std::fprintf(out_, "seed %lu\n", static_cast<unsigned long>(seed));
-            wait_ = 1;
+            count_ticks(1);  // the tick that passed at that look
             return true;
         }
         if (key_at_ < 0 || std::fseek(out_, key_at_, SEEK_SET) != 0) return false;
@@ -183,13 +188,35 @@ class Recorder final : public Backend {
         return true;
     }
 
-    // Ticks that passed since the last line, one per look, in as few lines as a wait takes.
-    void write_wait() {
-        while (wait_ > 0) {
-            const std::int64_t n = std::min<std::int64_t>(wait_, kTicksPerDay);
-            std::fprintf(out_, "wait %ld\n", long(n));
-            wait_ -= n;
+    // Ticks pass: the `wait` line at the end of the file counts them, written again in place
+    // at every tick, so a recording cut off by a kill still holds every look until then. An
+    // output that cannot seek (a pipe) gets the line when the next one comes.
+    void add_ticks(std::int64_t n) {
+        clock_.pass_ticks(n);
+        count_ticks(n);
+    }
+
+    void count_ticks(std::int64_t n) {
+        for (;;) {
+            const std::int64_t take = std::min(n, kTicksPerDay - wait_);
+            wait_ += take;
+            n -= take;
+            if (seekable_ && wait_ > 0) {
+                if (wait_at_ < 0) wait_at_ = std::ftell(out_);
+                std::fseek(out_, wait_at_, SEEK_SET);
+                std::fprintf(out_, "wait %ld\n", long(wait_));
+                std::fflush(out_);
+            }
+            if (n == 0) return;
+            end_wait();
         }
+    }
+
+    // The wait line is done; what comes next goes behind it.
+    void end_wait() {
+        if (!seekable_ && wait_ > 0) std::fprintf(out_, "wait %ld\n", long(wait_));
+        wait_ = 0;
+        wait_at_ = -1;
     }
 
     std::unique_ptr<Backend> inner_;
@@ -197,7 +224,9 @@ class Recorder final : public Backend {
     bool started_ = false;
     VirtualClock clock_;
     std::uint32_t seed_ = 0;
-    std::int64_t wait_ = 0;
+    bool seekable_ = false;
+    std::int64_t wait_ = 0;  // ticks of the last line, a wait
+    long wait_at_ = -1;      // where that line begins in the file
     std::deque<std::uint16_t> pending_;
     std::string key_line_;
     long key_at_ = -1;
@@ -220,5 +249,9 @@ std::unique_ptr<Backend> make_recorder(std::unique_ptr<Backend> inner, const std
         *error = "cannot write the recording " + path + ": " + std::strerror(errno);
         return nullptr;
     }
+    return make_recorder(std::move(inner), out);
+}
+
+std::unique_ptr<Backend> make_recorder(std::unique_ptr<Backend> inner, std::FILE* out) {
     return std::make_unique<Recorder>(std::move(inner), out);
 }

@@ -8,6 +8,7 @@
 // randomize takes goes in just before the keystroke that led to it.
 #pragma once
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,9 @@
 // keystroke; null with `error` set when the file cannot be made.
 std::unique_ptr<Backend> make_recorder(std::unique_ptr<Backend> inner, const std::string& path,
                                        std::string* error);
+
+// The same onto a stream of one's own, which the recorder closes.
+std::unique_ptr<Backend> make_recorder(std::unique_ptr<Backend> inner, std::FILE* out);
 
 // The script line that types this keystroke word: `key NAME`, `type C` or `raw SCAN CHAR`.
 std::string script_line_for_key(std::uint16_t word);
