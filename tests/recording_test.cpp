@@ -134,7 +134,6 @@ class LateHost final : public desktop::Host {
     void tone(unsigned) override {}
     void close_audio() override {}
 
-
   private:
     int late() { return int(random_() % std::uint32_t(most_late_ + 1)); }
 
