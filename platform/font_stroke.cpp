@@ -69,12 +69,16 @@ void glyph_strokes(const Scale& s, const StrokeGlyph& g, int pen, int top, Strok
     while (p < end) {
         // One stroke: points up to the next pen lift. Steps too short to leave the pixel are
         // skipped; a stroke that never leaves its first pixel is drawn as that pixel.
-        int x = pen + px(s, p->x);
-        int y = top + px(s, p->y);
+        int ux = p->x;  // the point in font units; the table holds steps after the first
+        int uy = p->y;
+        int x = pen + px(s, ux);
+        int y = top + px(s, uy);
         bool drawn = false;
         for (++p; p < end && p->x != tables::kPenUp; ++p) {
-            const int nx = pen + px(s, p->x);
-            const int ny = top + px(s, p->y);
+            ux += p->x;
+            uy += p->y;
+            const int nx = pen + px(s, ux);
+            const int ny = top + px(s, uy);
             if (nx == x && ny == y) continue;
             sink.segment(x, y, nx, ny);
             x = nx;

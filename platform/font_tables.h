@@ -6,7 +6,8 @@
 namespace font::tables {
 
 // Stroke coordinates are in half font units: x from the glyph's left margin, y from the top
-// line of the text box (negative above it, as accents over capitals are).
+// line of the text box (negative above it, as accents over capitals are). A stroke's first
+// point holds its place; each further point holds the step from the point before.
 struct StrokePoint {
     std::int8_t x, y;
 };

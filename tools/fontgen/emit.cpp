@@ -29,9 +29,23 @@ void emit_stroke_font(std::ostream& out, const StrokeFontSource& font) {
         const std::size_t first = points.size();
         for (const Stroke& s : g.strokes) {
             if (points.size() > first) points.push_back({-128, -128});
-            for (const Point& p : s) {
-                points.push_back({half_units(p.x - g.left, font.name, code),
-                                  half_units(p.y - font.top, font.name, code)});
+            // A stroke's first point as it lies, each next one as the step from the one
+            // before: small numbers, which the page's download compresses far better.
+            int x = 0;
+            int y = 0;
+            for (std::size_t i = 0; i < s.size(); ++i) {
+                const int nx = half_units(s[i].x - g.left, font.name, code);
+                const int ny = half_units(s[i].y - font.top, font.name, code);
+                if (i == 0) {
+                    points.push_back({nx, ny});
+                } else {
+                    if (nx - x <= -128 || nx - x > 127 || ny - y <= -128 || ny - y > 127) {
+                        throw std::runtime_error(font.name + ": a stroke step too long");
+                    }
+                    points.push_back({nx - x, ny - y});
+                }
+                x = nx;
+                y = ny;
             }
         }
         const int advance = half_units(g.right - g.left, font.name, code);
