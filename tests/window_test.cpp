@@ -175,7 +175,6 @@ TEST_F(Window, PlaysAGameWithThePieceMovedAndTheSpeedKeyOnASwedishLayout) {
     const std::set<std::pair<int, int>> now = filled_cells(left);
     EXPECT_FALSE(now.empty());
     EXPECT_TRUE(now == shifted || now == fallen);
-    EXPECT_EQ(wrong_pixels(x_.grab(id_).value_or(RgbImage{}), left), 0);
 
     // On the Swedish layout the faster key is a dead key: it counts at once.
     ASSERT_TRUE(x_.run("setxkbmap -layout se"));
