@@ -281,6 +281,14 @@ TEST_F(DesktopBackend, TheWindowKeepsItsOwnKeys) {
     d.backend->tone(500);
     d.press(kF8);  // and on: the tone sounding now goes on
     EXPECT_EQ(d.host->tones, (std::vector<unsigned>{300, 0, 500}));
+    // --mute starts with the sound off; F8 turns it on with the tone sounding then.
+    desktop::Options mute;
+    mute.mute = true;
+    FakeDesktop muted(640, 480, mute);
+    muted.backend->tone(440);
+    EXPECT_TRUE(muted.host->tones.empty());
+    muted.press(kF8);
+    EXPECT_EQ(muted.host->tones, std::vector<unsigned>{440});
 
     testing::internal::CaptureStdout();
     d.press(kF12);
