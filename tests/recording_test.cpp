@@ -486,3 +486,26 @@ TEST(Recording, ReplaysEveryLookOfWholeSessionsExactly) {
 }
 
 }  // namespace
+
+TEST(Recording, AFileThatCannotBeWrittenIsSaidAndTheGameGoesOn) {
+    const auto dir = fixtures::temp_dir("recording-full");
+    const Session quit = sessions()[2];
+    const int status = run_game(dir, [&] {
+        static LateClocks clocks(ms_of_day(quit.start), 0);
+        auto host = std::make_unique<LateHost>(clocks, quit.seed, 0, quit.acts);
+        auto desk =
+            std::make_unique<desktop::DesktopBackend>(std::move(host), clocks, desktop::Options{});
+        std::string error;
+        return make_recorder(std::move(desk), "/dev/full", &error);
+    });
+    EXPECT_EQ(status, 0);  // the game's own Escape
+    const std::string err = fixtures::read_file(dir / "stderr.txt");
+    const std::string line =
+        "bloxen: cannot write the recording /dev/full: No space left on device\n";
+    EXPECT_EQ(err, line);
+
+    // No file at all can be made: the program says so before it starts.
+    std::string error;
+    EXPECT_FALSE(make_recorder(nullptr, (dir / "no" / "such.script").string(), &error));
+    EXPECT_NE(error.find("cannot write the recording"), std::string::npos) << error;
+}

@@ -37,8 +37,11 @@ std::int32_t tick_before(std::int32_t tick) {
 
 class Recorder final : public Backend {
   public:
-    Recorder(std::unique_ptr<Backend> inner, std::FILE* out)
-        : inner_(std::move(inner)), out_(out), seekable_(std::fseek(out, 0, SEEK_END) == 0) {}
+    Recorder(std::unique_ptr<Backend> inner, std::FILE* out, std::string name)
+        : inner_(std::move(inner)),
+          out_(out),
+          name_(std::move(name)),
+          seekable_(std::fseek(out, 0, SEEK_END) == 0) {}
     ~Recorder() override { shutdown(); }
 
     void present(Frame& frame) override { inner_->present(frame); }
@@ -76,7 +79,7 @@ class Recorder final : public Backend {
         // Before the first look the script has carried out nothing: its seed stays.
         if (seed == seed_ || !started_ || !put_seed_before_last_step(seed)) return seed_;
         seed_ = seed;
-        std::fflush(out_);
+        flush();
         return seed_;
     }
 
@@ -109,7 +112,7 @@ class Recorder final : public Backend {
         std::fputs(script_table::block(data_file::copy()).c_str(), out_);
         std::fprintf(out_, "clock %ld\n", long(tick));
         clock_.set_tick(tick);
-        std::fflush(out_);
+        flush();
     }
 
     // Keystrokes the real backend put in the buffer go to the queue, from where they reach
@@ -159,8 +162,19 @@ class Recorder final : public Backend {
         key_line_ = script_line_for_key(word) + "\n";
         key_at_ = std::ftell(out_);
         std::fputs(key_line_.c_str(), out_);
-        std::fflush(out_);
+        flush();
         keyboard::push(word);
+    }
+
+    // A recording that cannot be written (a full disk) is said once; the game goes on.
+    void flush() {
+        if (std::fflush(out_) == 0 && !std::ferror(out_)) return;
+        if (!failed_) {
+            std::fprintf(stderr, "bloxen: cannot write the recording %s: %s\n", name_.c_str(),
+                         std::strerror(errno));
+        }
+        failed_ = true;
+        std::clearerr(out_);
     }
 
     // `seed` must be carried out at the last look, before randomize asked for it: ahead of the
@@ -205,7 +219,7 @@ class Recorder final : public Backend {
                 if (wait_at_ < 0) wait_at_ = std::ftell(out_);
                 std::fseek(out_, wait_at_, SEEK_SET);
                 std::fprintf(out_, "wait %ld\n", long(wait_));
-                std::fflush(out_);
+                flush();
             }
             if (n == 0) return;
             end_wait();
@@ -221,6 +235,8 @@ class Recorder final : public Backend {
 
     std::unique_ptr<Backend> inner_;
     std::FILE* out_;
+    std::string name_;
+    bool failed_ = false;
     bool started_ = false;
     VirtualClock clock_;
     std::uint32_t seed_ = 0;
@@ -249,9 +265,9 @@ std::unique_ptr<Backend> make_recorder(std::unique_ptr<Backend> inner, const std
         *error = "cannot write the recording " + path + ": " + std::strerror(errno);
         return nullptr;
     }
-    return make_recorder(std::move(inner), out);
+    return std::make_unique<Recorder>(std::move(inner), out, path);
 }
 
 std::unique_ptr<Backend> make_recorder(std::unique_ptr<Backend> inner, std::FILE* out) {
-    return std::make_unique<Recorder>(std::move(inner), out);
+    return std::make_unique<Recorder>(std::move(inner), out, "(stream)");
 }
