@@ -74,7 +74,7 @@ class Witness final : public Backend {
 
 // Runs the whole program (as main does) in a child in `dir` on the backend `make` gives.
 inline int run_game(const std::filesystem::path& dir,
-             const std::function<std::unique_ptr<Backend>()>& make) {
+                    const std::function<std::unique_ptr<Backend>()>& make) {
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
