@@ -1,4 +1,5 @@
-// Small helpers of the desktop backend: a monotonic clock and a muffle for library chatter.
+// Small helpers of the desktop backend: a monotonic clock for the speaker and a muffle for
+// library chatter.
 #pragma once
 
 #include <chrono>
@@ -29,10 +30,6 @@ using Clock = std::chrono::steady_clock;
 inline std::int64_t steady_ns() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch())
         .count();
-}
-
-inline std::int64_t steady_ms() {
-    return steady_ns() / 1000000;
 }
 
 // Keeps what the display and sound libraries print while they look for devices off the
