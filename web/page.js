@@ -91,6 +91,8 @@
       },
       onExit() {
         game = null;
+        focusNote = "";
+        show();
         ended.classList.add("shown");
         document.getElementById("again").focus();
       },
@@ -123,7 +125,8 @@
   canvas.addEventListener("click", () => canvas.focus());
   canvas.addEventListener("focus", () => { focusNote = ""; show(); });
   canvas.addEventListener("blur", () => {
-    focusNote = "The game has lost the keyboard: click it to play on.";
+    // An ended game needs no keys; the page's own button has them then.
+    if (game) focusNote = "The game has lost the keyboard: click it to play on.";
     show();
   });
   window.addEventListener("keydown", () => speaker.start(), true);
