@@ -199,6 +199,9 @@ class WebBackend final : public Backend {
     std::uint32_t time_seed() override { return std::uint32_t(std::time(nullptr)); }
 
     void shutdown() override {
+        // The last picture stays under the page's "ended" line: the menu after "Exit", the
+        // empty text screen after Escape.
+        present(screen_frame);
         emscripten_html5_remove_all_event_listeners();
         tone_js(0);
     }

@@ -163,7 +163,7 @@ test("keys move the selection; the browser keeps its own keys but not the game's
   });
   await press(page, "ArrowDown");
   await expectScreen(page, "menu_markers_highscore.png");
-  for (const key of ["Shift", "KeyA", "F5"]) await page.keyboard.press(key === "F5" ? "F9" : key);
+  for (const key of ["Shift", "KeyA", "F9"]) await page.keyboard.press(key);
   await press(page, "ArrowUp");
   await expectScreen(page, "menu_start.png");
   await page.keyboard.press("Tab");
@@ -319,8 +319,10 @@ test("a hidden tab draws nothing and costs no CPU; the game goes on when it come
   await setHidden(page, false);
   await page.waitForFunction((n) => window.bloxenHooks.presents.length > n, drawn);
   await press(page, "ArrowLeft");  // still playing
+  // Escape ends the program as on the desktop: graphics closed, the screen left empty.
   await press(page, "Escape");
   await page.waitForSelector("#ended.shown");
+  assert.ok((await canvasPixels(page)).every((p) => p === 0), "the screen is not empty after Escape");
   figures.cpu = { visible, hidden };
   await context.close();
 });
