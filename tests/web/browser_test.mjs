@@ -121,6 +121,17 @@ async function loadTable(page, bytes) {
   await page.waitForFunction((n) => window.bloxenHooks.presents.length > n, presents);
 }
 
+// The same by a file dropped on the page.
+async function dropTable(page, bytes) {
+  const presents = await page.evaluate(() => window.bloxenHooks.presents.length);
+  await page.evaluate((text) => {
+    const files = new DataTransfer();
+    files.items.add(new File([Uint8Array.from(text, (c) => c.charCodeAt(0))], "DATA.BLS"));
+    document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: files, bubbles: true, cancelable: true }));
+  }, bytes.toString("latin1"));
+  await page.waitForFunction((n) => window.bloxenHooks.presents.length > n, presents);
+}
+
 // The bytes the page's "Save DATA.BLS" link gives.
 async function savedTable(page) {
   const [download] = await Promise.all([page.waitForEvent("download"), page.click("#save")]);
@@ -181,7 +192,7 @@ test("keys move the selection; the browser keeps its own keys but not the game's
   await context.close();
 });
 
-test("a table brought in is shown as the program reads it; the link saves it as the program writes it", async () => {
+test("a table brought in (picked or dropped) is shown as the program reads it; the link saves it as the program writes it", async () => {
   const { context, page } = await open();
   await expectScreen(page, "menu_start.png");
   // The file of the native program's own test of the table screen.
@@ -194,8 +205,9 @@ test("a table brought in is shown as the program reads it; the link saves it as 
   await expectScreen(page, "hs_table_file.png");
   await press(page, "x");
   await expectScreen(page, "menu_start.png");
-  // LF line ends and blanks read as the program reads them; saved in its own bytes.
-  await loadTable(page, Buffer.from("A:500;\nB: 100 ;\nC:50;junk\n", "latin1"));
+  // Dropped on the page: LF line ends and blanks read as the program reads them; saved in
+  // its own bytes.
+  await dropTable(page, Buffer.from("A:500;\nB: 100 ;\nC:50;junk\n", "latin1"));
   assert.deepEqual(await savedTable(page),
                    lines("A:500;", "B:100;", "C:50;", ":0;", ":0;", ":0;", ":0;", ":0;", ":0;", ":0;"));
   await context.close();
