@@ -9,13 +9,11 @@
 #include "bench/bench_support.h"
 #include "engine/playfield.h"
 #include "frontend/credits_text.h"
-#include "frontend/menu_items.h"
-#include "frontend/menu_picture.h"
+#include "frontend/menu.h"
 #include "platform/frame.h"
 #include "platform/graphics.h"
 #include "screen/cells.h"
 #include "screen/game_screen.h"
-#include "screen/look.h"
 
 namespace {
 
@@ -29,19 +27,11 @@ void BM_FrameMemset(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameMemset)->Unit(benchmark::kMicrosecond);
 
-// What the menu paints when it opens, in the menu's order.
+// What the menu paints when it opens.
 void BM_MenuScreen(benchmark::State& state) {
     bench_platform();
     for (auto _ : state) {
-        int driver = DETECT, mode = 0;
-        initgraph(&driver, &mode, "");
-        look::blue_background();
-        look::title(180, 6, "BLOXEN X");
-        look::heading(100, 100, "Menu");
-        settextstyle(TRIPLEX_SCR_FONT, HORIZ_DIR, 2);
-        for (const MenuItem& item : kMenuItems) outtextxy(item.x, item.y, item.text);
-        menubg();
-        new_game_gr();
+        paint_menu();
         screen_frame.clear_damage();
     }
 }

@@ -20,19 +20,6 @@ namespace {
 
 enum { NEW_GAME = 1, HIGHSCORE = 2, CREDITS = 3, EXIT = 4 };
 
-void paint_menu() {
-    int gdriver = DETECT;
-    int gmode = 0;
-    initgraph(&gdriver, &gmode, "J:\\BGI\\");
-    look::blue_background();
-    look::title(180, 6, "BLOXEN X");
-    look::heading(100, 100, "Menu");
-    settextstyle(TRIPLEX_SCR_FONT, HORIZ_DIR, 2);
-    for (const MenuItem& item : kMenuItems) outtextxy(item.x, item.y, item.text);
-    menubg();
-    new_game_gr();
-}
-
 void show_selection(int option) {
     switch (option) {
         case NEW_GAME:
@@ -88,6 +75,19 @@ void play_game() {
 }
 
 }  // namespace
+
+void paint_menu() {
+    int gdriver = DETECT;
+    int gmode = 0;
+    initgraph(&gdriver, &gmode, "J:\\BGI\\");
+    look::blue_background();
+    look::title(180, 6, "BLOXEN X");
+    look::heading(100, 100, "Menu");
+    settextstyle(TRIPLEX_SCR_FONT, HORIZ_DIR, 2);
+    for (const MenuItem& item : kMenuItems) outtextxy(item.x, item.y, item.text);
+    menubg();
+    new_game_gr();
+}
 
 void wait_any_key() {
     // Mended: every "press any key" takes the whole key. The original took one code, leaving an

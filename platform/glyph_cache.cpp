@@ -71,12 +71,19 @@ void fill(Slot& slot, int font, int size, unsigned char code) {
     std::int32_t* first = pool.data() + pool_used;
     std::sort(first, pool.data() + collect.end());
     std::int32_t* last = std::unique(first, pool.data() + collect.end());
-    slot.glyph = {first, int(last - first), collect.box(), advance};
+    const Rect& box = collect.box();
+    slot.glyph = {std::uint32_t(pool_used), std::uint16_t(last - first), std::int16_t(advance),
+                  std::int8_t(box.left),    std::int8_t(box.top),        std::int8_t(box.right),
+                  std::int8_t(box.bottom)};
     slot.state = Cached;
     pool_used += int(last - first);
 }
 
 }  // namespace
+
+const std::int32_t* pixels(const Glyph& glyph) {
+    return pool.data() + glyph.first;
+}
 
 const Glyph* lookup(int font, int size, unsigned char code) {
     if (!font::is_stroke_font(font) || size < 1 || size > kSizes) return nullptr;

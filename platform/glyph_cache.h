@@ -8,13 +8,17 @@
 
 namespace glyph_cache {
 
+// Small, as the game's text styles keep a few thousand of them.
 struct Glyph {
-    // Each pixel as dy * kScreenWidth + dx from the pen and the text's top, in rising order.
-    const std::int32_t* pixels;
-    int count;
-    Rect box;  // of the pixels, relative like them; meaningless when count is 0
-    int advance;
+    std::uint32_t first;  // of its pixels in the pool
+    std::uint16_t count;
+    std::int16_t advance;
+    std::int8_t left, top, right, bottom;  // the box of its pixels; none when count is 0
 };
+
+// Each pixel of a glyph as dy * kScreenWidth + dx from the pen and the text's top, in rising
+// order.
+const std::int32_t* pixels(const Glyph& glyph);
 
 // The character at that font and size, or nullptr when its pixels do not fit the cache (the
 // caller then draws its strokes). Fixed storage: nothing is allocated.

@@ -47,14 +47,15 @@ void stroke_text(int x, int y, const char* text, std::uint8_t colour) {
             pen += font::stroke_glyph(font, size, pen, y, code, painter);
             continue;
         }
-        const Rect box{pen + g->box.left, y + g->box.top, pen + g->box.right, y + g->box.bottom};
+        const Rect box{pen + g->left, y + g->top, pen + g->right, y + g->bottom};
         if (g->count > 0 && (box.left < 0 || box.top < 0 || box.right >= kScreenWidth ||
                              box.bottom >= kScreenHeight)) {
             font::stroke_glyph(font, size, pen, y, code, painter);
         } else if (g->count > 0) {
-            std::uint8_t* pixels = screen_frame.pixel(0, 0);
+            std::uint8_t* frame = screen_frame.pixel(0, 0);
             const int origin = y * kScreenWidth + pen;
-            for (int i = 0; i < g->count; ++i) pixels[origin + g->pixels[i]] = colour;
+            const std::int32_t* offsets = glyph_cache::pixels(*g);
+            for (int i = 0; i < g->count; ++i) frame[origin + offsets[i]] = colour;
             painter.include(box);
         }
         pen += g->advance;
