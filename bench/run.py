@@ -169,7 +169,7 @@ def scripted_mode(build, args, table):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--build", default="build/bench", help="Release build directory")
-    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--seconds", type=float, default=10)
     parser.add_argument("--scenarios", default=",".join(SCENARIOS),
                         type=lambda s: [x for x in s.split(",") if x])
