@@ -161,8 +161,15 @@ test("the menu comes up on the canvas as the native program draws it, with the f
     return [getComputedStyle(c).imageRendering, c.getBoundingClientRect().width * devicePixelRatio];
   });
   assert.equal(style[0], "pixelated");
-  assert.equal(style[1] % 640, 0);
+  assert.equal(style[1], 1280);
   await context.close();
+  // On a screen of two device pixels to the CSS pixel the scale counts device pixels: 1000x900
+  // CSS pixels hold 3x (1920x1440 device pixels, 960x720 CSS), where CSS pixels hold only 1x.
+  const dense = await browser.newContext({ viewport: { width: 1000, height: 900 }, deviceScaleFactor: 2 });
+  const page2 = (await open({ context: dense })).page;
+  await expectScreen(page2, "menu_start.png");
+  assert.equal(await page2.evaluate(() => document.getElementById("screen").getBoundingClientRect().width), 960);
+  await dense.close();
 });
 
 test("keys move the selection; the browser keeps its own keys but not the game's", async () => {
