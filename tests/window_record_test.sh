@@ -14,7 +14,10 @@ done
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/bloxen-window-record.XXXXXX")
 pids=""
+# TERM first, so Xvfb takes its lock file and socket with it and no later server trips on them.
 cleanup() {
+    for pid in $pids; do kill -TERM "$pid" 2>/dev/null || true; done
+    sleep 0.2
     for pid in $pids; do kill -KILL "$pid" 2>/dev/null || true; done
     rm -rf "$dir"
 }
@@ -23,7 +26,7 @@ cd "$dir"
 
 fail() {
     echo "FAIL: $*"
-    for f in err.txt out.txt replay-out.txt replay-err.txt headless/err.txt; do
+    for f in xvfb.log err.txt out.txt replay-out.txt replay-err.txt headless/err.txt; do
         [ -f "$f" ] && sed "s|^|$f: |" "$f"
     done
     exit 1
