@@ -28,9 +28,10 @@ using fixtures::Act;
 using fixtures::key;
 using fixtures::LateClocks;
 using fixtures::LateHost;
+using fixtures::letter;
 using fixtures::run_game;
 using fixtures::Witness;
-using namespace fixtures::usage;
+using namespace usb;
 
 // The first line where two witness logs part, for the failure message.
 std::string first_difference(const std::string& a, const std::string& b) {
@@ -75,12 +76,13 @@ const std::string kDecoy = "Zed:99999;\r\r\n";
 std::vector<Session> sessions() {
     const Act space = key(0, kSpace, " ");
     // Every screen: the table, the credits, a game, its name entry, the table again, "Exit".
-    std::deque<Act> tour = {key(700, kDown), space, key(700, kX, "x"), key(500, kDown),
-                            key(500, kDown), space, key(500, kEnter),  space};
+    std::deque<Act> tour = {key(700, kDown), space, key(700, letter('x'), "x"), key(500, kDown),
+                            key(500, kDown), space, key(500, kEnter),           space};
     tour.push_back({Act::Play, 60000});
-    for (const Act& a : {key(0, kX, "x"), key(0, kR, "R", true), key(0, kE, "e"), key(0, kD, "d"),
-                         key(0, kBackspace), key(0, kC, "c"), key(0, kEnter), space, key(0, kDown),
-                         key(0, kDown), key(0, kDown), space}) {
+    for (const Act& a :
+         {key(0, letter('x'), "x"), key(0, letter('r'), "R", true), key(0, letter('e'), "e"),
+          key(0, letter('d'), "d"), key(0, kBackspace), key(0, letter('c'), "c"), key(0, kEnter),
+          space, key(0, kDown), key(0, kDown), key(0, kDown), space}) {
         tour.push_back(a);
         tour.back().gap_ms = 900;
     }
@@ -101,7 +103,7 @@ std::vector<Session> sessions() {
                             key(0, kLeft),
                             key(0, kLeft)};
     quit.push_back({Act::Play, 4000});
-    quit.push_back(key(0, kEsc));
+    quit.push_back(key(0, kEscape));
 
     // Seed 3 brings a bar, a square, a bar, then a piece that these keys lay to fill the bottom
     // row: a cue in the middle of a game, on a clock that runs late.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/backends/desktop_host.h"
+#include "platform/backends/desktop_keys.h"
 #include "platform/bios_clock.h"
 
 namespace fixtures {
@@ -33,29 +34,11 @@ inline Act key(int gap_ms, int usage, const char* text = "", bool shift = false)
     return {Act::Press, gap_ms, usage, text, shift};
 }
 
-// USB usages of the keys the player uses.
-namespace usage {
-enum Usage : int {
-    kA = 4,
-    kC = 6,
-    kD = 7,
-    kE = 8,
-    kR = 21,
-    kX = 27,
-    kZ = 29,
-    kEnter = 40,
-    kEsc = 41,
-    kBackspace = 42,
-    kSpace = 44,
-    kRightBracket = 48,
-    kSlash = 56,
-    kRight = 79,
-    kLeft = 80,
-    kDown = 81,
-    kUp = 82,
-};
-}  // namespace usage
-using namespace usage;
+// The keys the player uses, by the desktop key map's own USB usages; letters run in order.
+using namespace usb;
+constexpr int letter(char c) {
+    return usb::kA + (c - 'a');
+}
 
 // The clock as the game last read it, and whether it is looking for a key without waiting
 // for one (it read the clock just before): the witness (game_witness.h) sets them.
