@@ -180,6 +180,21 @@ TEST(Recording, ReplaysEveryLookOfWholeSessionsExactly) {
         const std::string again = fixtures::read_file(dir / "replay" / "seen.log");
         EXPECT_GT(seen.size(), 1000u);
         EXPECT_TRUE(seen == again) << first_difference(seen, again);
+        // Each game seeds from the desktop's seconds, as it would unrecorded, through a pipe
+        // too (which cannot take a seed line in later), never from the script's default.
+        std::istringstream lines(seen);
+        int games = 0;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.rfind("seed ", 0) != 0) continue;
+            ++games;
+            const unsigned long seed = std::stoul(line.substr(5));
+            if (s.seconds) {
+                EXPECT_EQ(seed, s.seconds);
+            } else {
+                EXPECT_GE(seed, 1700000000ul);
+            }
+        }
+        EXPECT_GT(games, 0);
         // The game's clock kept up with the real one, however late the desktop ran: at a look
         // it is behind by no more than the lateness of a delay and of a few wake-ups.
         EXPECT_LE(std::stoi(fixtures::read_file(dir / "desk" / "lag.txt")),

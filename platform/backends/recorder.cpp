@@ -157,6 +157,13 @@ class Recorder final : public Backend {
             }
         }
         end_wait();
+        // A pipe cannot take a seed line in later, so the seed that randomize may ask for
+        // after this keystroke goes ahead of it, as the seconds stand now.
+        if (!seekable_) {
+            const std::uint32_t seed = inner_->time_seed();
+            if (seed != seed_) std::fprintf(out_, "seed %lu\n", static_cast<unsigned long>(seed));
+            seed_ = seed;
+        }
         const std::uint16_t word = pending_.front();
         pending_.pop_front();
         key_line_ = script_line_for_key(word) + "\n";
