@@ -1,17 +1,46 @@
 #include "platform/backends/desktop_pad_watch.h"
 
+#include <dirent.h>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <iterator>
+#include <string>
 
 namespace desktop {
+namespace {
+
+constexpr char kInputDir[] = "/dev/input";
+
+bool watch_input(int notify) {
+    return ::inotify_add_watch(notify, kInputDir, IN_CREATE | IN_ATTRIB | IN_DELETE) >= 0;
+}
+
+}  // namespace
+
+bool PadWatch::readable_device(const char* dir) {
+    DIR* d = ::opendir(dir);
+    if (!d) return false;
+    bool found = false;
+    while (const dirent* entry = ::readdir(d)) {
+        if (std::strncmp(entry->d_name, "event", 5) != 0) continue;
+        if (::access((std::string(dir) + "/" + entry->d_name).c_str(), R_OK) == 0) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(d);
+    return found;
+}
 
 PadWatch::PadWatch(void (*wake)()) {
     notify_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (notify_ < 0) return;
-    if (::inotify_add_watch(notify_, "/dev/input", IN_CREATE | IN_ATTRIB | IN_DELETE) < 0 ||
+    // Without input devices yet, the directory for them is watched for once it comes.
+    watching_input_ = watch_input(notify_);
+    if ((!watching_input_ && ::inotify_add_watch(notify_, "/dev", IN_CREATE) < 0) ||
         ::pipe(stop_) != 0) {
         ::close(notify_);
         notify_ = -1;
@@ -46,6 +75,11 @@ void PadWatch::run(void (*wake)()) {
             char buffer[4096];
             while (::read(notify_, buffer, sizeof buffer) > 0) {
             }
+            if (!watching_input_) {
+                watching_input_ = watch_input(notify_);
+                if (!watching_input_) continue;
+            }
+            changed_ = true;
             wake();
             pending = 1;
             waited = 0;
@@ -53,6 +87,7 @@ void PadWatch::run(void (*wake)()) {
         }
         // A later look fell due.
         waited = kLookAgainMs[pending];
+        changed_ = true;
         wake();
         pending = pending + 1 < int(std::size(kLookAgainMs)) ? pending + 1 : -1;
     }

@@ -130,18 +130,18 @@ class SdlHost final : public Host {
         if (!options.fullscreen) fit_with_borders(usable, size);
         SDL_StartTextInput();
         // Controllers come and go at any time; none changes nothing.
-        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
-            pad_watch_ = std::make_unique<PadWatch>([] {
-                SDL_Event wake{};
-                wake.type = SDL_USEREVENT;
-                SDL_PushEvent(&wake);
-            });
-        }
+        pad_watch_ = std::make_unique<PadWatch>([] {
+            SDL_Event wake{};
+            wake.type = SDL_USEREVENT;
+            SDL_PushEvent(&wake);
+        });
+        start_pads();
         return true;
     }
 
     bool next_event(Event& event, int timeout_ms) override {
-        if (pad_watch_) {
+        if (!pads_started_ && pad_watch_ && pad_watch_->take_change()) start_pads();
+        if (pads_started_) {
             SDL_GameControllerUpdate();
             // A connected controller is read by polling.
             if (pads_open_ > 0 && (timeout_ms < 0 || timeout_ms > kPadPollMs))
@@ -156,6 +156,11 @@ class SdlHost final : public Host {
             if (!SDL_PollEvent(&e)) return false;
         }
         return true;
+    }
+
+    void start_pads() {
+        if (PadWatch::readable_device("/dev/input"))
+            pads_started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     }
 
     Canvas canvas() override {
@@ -369,6 +374,7 @@ class SdlHost final : public Host {
     // How often a connected controller is read.
     static constexpr int kPadPollMs = 10;
     std::unique_ptr<PadWatch> pad_watch_;
+    bool pads_started_ = false;
     int pads_open_ = 0;
 };
 
