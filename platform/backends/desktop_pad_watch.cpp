@@ -12,10 +12,8 @@
 namespace desktop {
 namespace {
 
-constexpr char kInputDir[] = "/dev/input";
-
 bool watch_input(int notify) {
-    return ::inotify_add_watch(notify, kInputDir, IN_CREATE | IN_ATTRIB | IN_DELETE) >= 0;
+    return ::inotify_add_watch(notify, PadWatch::kInputDir, IN_CREATE | IN_ATTRIB | IN_DELETE) >= 0;
 }
 
 }  // namespace

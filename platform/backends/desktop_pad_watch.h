@@ -17,6 +17,8 @@ class PadWatch {
     PadWatch(const PadWatch&) = delete;
     PadWatch& operator=(const PadWatch&) = delete;
 
+    static constexpr char kInputDir[] = "/dev/input";
+
     // Whether input devices changed since the last call.
     bool take_change() { return changed_.exchange(false); }
 

@@ -159,7 +159,7 @@ class SdlHost final : public Host {
     }
 
     void start_pads() {
-        if (PadWatch::readable_device("/dev/input"))
+        if (PadWatch::readable_device(PadWatch::kInputDir))
             pads_started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     }
 
