@@ -5,12 +5,13 @@
 #include <cstdio>
 
 #include "highscore/table.h"
+#include "platform/data_file.h"
 
 namespace table_text {
 
 // The game never writes more than a few hundred bytes; a file past this size is read no
 // further, so a huge or endless file (a long run of CRs, say) cannot stall the start.
-inline constexpr long kMaxBytesRead = 64 * 1024;
+inline constexpr long kMaxBytesRead = long(data_file::kMaxBytes);
 
 // A DOS text-mode read stream over a binary one: every CR byte vanishes and a Ctrl-Z byte
 // (26) ends the data.

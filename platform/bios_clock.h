@@ -23,5 +23,9 @@ constexpr std::int32_t tick_of_day(std::int64_t ms) {
 constexpr std::int64_t first_ms_of_tick(std::int64_t tick) {
     return (tick * kTimerDivisor * 1000 + kTimerHz - 1) / kTimerHz;
 }
+// Milliseconds from `ms` until the next tick begins.
+constexpr std::int64_t ms_to_next_tick(std::int64_t ms) {
+    return first_ms_of_tick(ticks_elapsed(ms) + 1) - ms;
+}
 
 }  // namespace bios_clock

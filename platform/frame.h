@@ -14,6 +14,13 @@ struct Rect {
     int height() const { return bottom - top + 1; }
 };
 
+// The part of `r` on the screen; empty (right < left or bottom < top) when none is.
+inline Rect clip_to_screen(const Rect& r) {
+    return {r.left > 0 ? r.left : 0, r.top > 0 ? r.top : 0,
+            r.right < kScreenWidth - 1 ? r.right : kScreenWidth - 1,
+            r.bottom < kScreenHeight - 1 ? r.bottom : kScreenHeight - 1};
+}
+
 // The smallest rectangle holding both.
 inline Rect unite(const Rect& a, const Rect& b) {
     return {a.left < b.left ? a.left : b.left, a.top < b.top ? a.top : b.top,

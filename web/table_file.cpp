@@ -2,15 +2,15 @@
 #include "highscore/table_text.h"
 
 namespace {
-// Ten lines of at most 47 bytes, and the 0 behind them (a name holds no 0 byte).
-char bytes[10 * 48 + 1];
+// The table's bytes and the 0 behind them (a name holds no 0 byte).
+struct {
+    char table[table_text::kMaxTableBytes];
+    char end = 0;
+} bytes;
 }  // namespace
 
 extern "C" const char* bloxen_table_file() {
-    std::size_t size = 0;
-    for (const score& entry : scores) {
-        size += table_text::format_line(entry, bytes + size, sizeof bytes - 1 - size);
-    }
-    bytes[size] = 0;
-    return bytes;
+    const std::size_t size = table_text::format_table(scores, bytes.table);
+    if (size < sizeof bytes.table) bytes.table[size] = 0;
+    return bytes.table;
 }

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/backends/desktop_support.h"
 #include "platform/bios_clock.h"
 #include "platform/data_dir.h"
 #include "platform/frame.h"
@@ -22,11 +23,7 @@ constexpr std::int64_t kMsPerDay = 24 * 60 * 60 * 1000;
 
 class SystemClocks final : public Clocks {
   public:
-    std::int64_t steady_ns() override {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-    }
+    std::int64_t steady_ns() override { return desktop::steady_ns(); }
 
     // Local wall-clock time of day, as the BIOS clock counted it.
     std::int64_t ms_since_midnight() override {
@@ -43,12 +40,6 @@ class SystemClocks final : public Clocks {
     // The seconds clock, as the C library's randomize used it.
     std::uint32_t seconds() override { return std::uint32_t(std::time(nullptr)); }
 };
-
-// Modifiers and locks: pressing one does not end a pause, so Alt+Enter still works in one.
-bool is_modifier(int usage) {
-    return usage >= usb::kLeftCtrl || usage == usb::kCapsLock || usage == usb::kScrollLock ||
-           usage == usb::kNumLock;
-}
 
 bool exists(const std::string& path) {
     struct stat st {};
@@ -94,9 +85,7 @@ void DesktopBackend::present(Frame& frame) {
 void DesktopBackend::wait_for_keys(bool block) {
     if (!block) {
         present(screen_frame);
-        const std::int64_t now = game_ms_since_midnight();
-        const std::int64_t tick = bios_clock::first_ms_of_tick(bios_clock::ticks_elapsed(now) + 1);
-        pump(sooner(int(tick - now)));
+        pump(sooner(int(bios_clock::ms_to_next_tick(game_ms_since_midnight()))));
         return;
     }
     while (!keyboard::waiting()) {
@@ -247,7 +236,8 @@ void DesktopBackend::on_key_down(const Event& event) {
     }
     if (usage == usb::kPause) return paused_ ? resume() : pause();
     if (paused_) {
-        if (!is_modifier(usage)) resume();
+        // A modifier or lock does not end a pause, so Alt+Enter still works in one.
+        if (!desktop_keys::is_modifier_or_lock(usage)) resume();
         return;
     }
     keys_.key_down(usage, event.layout_char, event.mods, clocks_.steady_ms());

@@ -158,11 +158,15 @@ std::uint8_t scan_code(int usage) {
     return 0;
 }
 
+bool is_modifier_or_lock(int usage) {
+    return usage >= usb::kLeftCtrl || usage == usb::kCapsLock || usage == usb::kScrollLock ||
+           usage == usb::kNumLock;
+}
+
 Press press(int usage, char32_t layout_char, const Modifiers& mods) {
     const std::uint8_t scan = scan_code(usage);
     // Modifiers, locks and keys without a PC scan code buffer nothing.
-    if (scan == 0 || usage >= 0xE0 || scan == kCapsLock || scan == kNumLock || scan == kScrollLock)
-        return {};
+    if (scan == 0 || is_modifier_or_lock(usage)) return {};
 
     if (usage >= usb::kF1 && usage <= usb::kF10) return function_key(usage, mods);
     // F11 and F12 came with the enhanced keyboard; the keyboard service the game calls

@@ -58,6 +58,9 @@ namespace desktop_keys {
 
 // The set-1 scan code of a physical key, 0 for keys the PC keyboard has not got.
 std::uint8_t scan_code(int usage);
+// Shift, Ctrl, Alt, the logo keys and the three locks: they change what a key gives and buffer
+// nothing themselves.
+bool is_modifier_or_lock(int usage);
 
 struct Modifiers {
     bool shift = false;

@@ -105,9 +105,7 @@ void Presenter::convert_rows(const Frame& frame, const Canvas& canvas, const Rec
 }
 
 OutRect Presenter::convert(const Frame& frame, const Canvas& canvas, const Rect& damaged) {
-    const Rect r{std::max(damaged.left, 0), std::max(damaged.top, 0),
-                 std::min(damaged.right, kScreenWidth - 1),
-                 std::min(damaged.bottom, kScreenHeight - 1)};
+    const Rect r = clip_to_screen(damaged);
     if (r.left > r.right || r.top > r.bottom) return {};
     const OutRect o = scaled(r, place_);
     if (o.w <= 0 || o.h <= 0) return {};

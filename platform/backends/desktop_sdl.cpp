@@ -139,7 +139,15 @@ class SdlHost final : public Host {
         return true;
     }
 
+    // The controllers are read once a batch of events begins, not once an event: what that
+    // read queues is taken by the same batch.
     bool next_event(Event& event, int timeout_ms) override {
+        if (!in_batch_) update_pads(timeout_ms);
+        in_batch_ = next_sdl_event(event, timeout_ms);
+        return in_batch_;
+    }
+
+    void update_pads(int& timeout_ms) {
         if (!pads_started_ && pad_watch_ && pad_watch_->take_change()) start_pads();
         if (pads_started_) {
             SDL_GameControllerUpdate();
@@ -147,6 +155,9 @@ class SdlHost final : public Host {
             if (pads_open_ > 0 && (timeout_ms < 0 || timeout_ms > kPadPollMs))
                 timeout_ms = kPadPollMs;
         }
+    }
+
+    bool next_sdl_event(Event& event, int timeout_ms) {
         SDL_Event e;
         const int got = timeout_ms < 0   ? SDL_WaitEvent(&e)
                         : timeout_ms > 0 ? SDL_WaitEventTimeout(&e, timeout_ms)
@@ -376,6 +387,7 @@ class SdlHost final : public Host {
     std::unique_ptr<PadWatch> pad_watch_;
     bool pads_started_ = false;
     int pads_open_ = 0;
+    bool in_batch_ = false;  // the last event taken was one of a batch not yet drained
 };
 
 }  // namespace

@@ -165,10 +165,7 @@ class WebBackend final : public Backend {
     void wait_for_keys(bool block) override {
         if (!block) {
             present(screen_frame);
-            const std::int64_t now = std::int64_t(ms_of_day());
-            const std::int64_t tick =
-                bios_clock::first_ms_of_tick(bios_clock::ticks_elapsed(now) + 1);
-            wait(sooner(double(tick - now)));
+            wait(sooner(double(bios_clock::ms_to_next_tick(std::int64_t(ms_of_day())))));
             keys_.repeat(steady_ms());
             return;
         }
@@ -208,10 +205,7 @@ class WebBackend final : public Backend {
 
   private:
     void upload(const Frame& frame, const std::array<std::uint32_t, kColourCount>& lut, Rect r) {
-        r.left = std::max(r.left, 0);
-        r.top = std::max(r.top, 0);
-        r.right = std::min(r.right, kScreenWidth - 1);
-        r.bottom = std::min(r.bottom, kScreenHeight - 1);
+        r = clip_to_screen(r);
         if (r.left > r.right || r.top > r.bottom) return;
         for (int y = r.top; y <= r.bottom; ++y) {
             const std::uint8_t* from = frame.pixels() + y * kScreenWidth;
