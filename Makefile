@@ -46,14 +46,22 @@ test: deps
 	cmake --build $(TEST_BUILD) -j$(JOBS)
 	$(call web_build,$(TEST_WEB_BUILD),$(TEST_BUILD)/tools/fontgen/bloxen_fontgen,-DBLOXEN_WERROR=ON)
 	ctest --test-dir $(TEST_BUILD) --output-on-failure -j$(JOBS)
-	$(MAKE) --no-print-directory fuzz-build
+	$(call fuzz_build,$(TEST_BUILD)/tools/fontgen/bloxen_fontgen)
 	ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j$(JOBS)
 
-# The fuzz targets want clang and a build of their own, instrumented throughout.
-fuzz-build: deps
+# The fuzz targets want clang and a build of their own, instrumented throughout; only they are
+# built there, with a font converter already built (an instrumented one would only be slower).
+define fuzz_build
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DBLOXEN_FUZZ=ON -DBLOXEN_TESTS=OFF -DBLOXEN_WERROR=ON
-	cmake --build $(FUZZ_BUILD) -j$(JOBS)
+		-DBLOXEN_FUZZ=ON -DBLOXEN_TESTS=OFF -DBLOXEN_WERROR=ON \
+		-DBLOXEN_FONTGEN_EXECUTABLE=$(abspath $(1))
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target $(FUZZERS:%=%_fuzz)
+endef
+
+fuzz-build: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j$(JOBS) --target bloxen_fontgen
+	$(call fuzz_build,$(BUILD)/tools/fontgen/bloxen_fontgen)
 
 # Each fuzz target for FUZZ_TIME seconds; the corpus grows under $(FUZZ_BUILD)/corpus.
 fuzz: fuzz-build
