@@ -90,12 +90,10 @@ bool temp_name_of(std::string_view name, std::string_view prefix) {
 }  // namespace
 
 void remove_leftovers(const char* path, std::size_t max_size) {
-    const std::string temp_template = temp_template_of(target_of(path));
-    const std::string_view full = temp_template;
-    const std::size_t slash = full.rfind('/');
-    const std::size_t name_at = slash == std::string_view::npos ? 0 : slash + 1;
-    const std::string dir = name_at == 0 ? "." : std::string(full.substr(0, name_at));
-    const std::string_view prefix = full.substr(name_at, full.size() - 6 - name_at);
+    const std::string target = target_of(path);
+    const std::string dir = directory_of(target);
+    // The temporary files' names: the target's name, '.' and six characters.
+    const std::string prefix = target.substr(target.rfind('/') + 1) + ".";
     DIR* listing = ::opendir(dir.c_str());
     if (!listing) return;
     const std::time_t now = std::time(nullptr);

@@ -4,8 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <vector>
-
 namespace data_file {
 
 namespace {
@@ -37,15 +35,15 @@ void load(const std::string& path) {
     state.loaded = true;
     const int fd = open_plain(path);
     if (fd < 0) return;
-    std::vector<char> buffer(kMaxBytes);
+    state.bytes.resize(kMaxBytes);
     std::size_t size = 0;
-    while (size < buffer.size()) {
-        const ssize_t n = ::read(fd, buffer.data() + size, buffer.size() - size);
+    while (size < kMaxBytes) {
+        const ssize_t n = ::read(fd, state.bytes.data() + size, kMaxBytes - size);
         if (n <= 0) break;
         size += std::size_t(n);
     }
     ::close(fd);
-    state.bytes.assign(buffer.data(), size);
+    state.bytes.resize(size);
 }
 
 }  // namespace

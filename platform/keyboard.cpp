@@ -49,11 +49,11 @@ int count() {
 
 std::vector<std::uint16_t> take_after(int keep) {
     std::vector<std::uint16_t> taken;
-    while (buffer.size > keep) {
-        --buffer.size;
-        taken.push_back(buffer.words[std::size_t((buffer.head + buffer.size) % kKeyBufferSize)]);
+    for (int i = keep; i < buffer.size; ++i) {
+        taken.push_back(buffer.words[std::size_t((buffer.head + i) % kKeyBufferSize)]);
     }
-    return {taken.rbegin(), taken.rend()};
+    if (buffer.size > keep) buffer.size = keep;
+    return taken;
 }
 
 void reset() {
