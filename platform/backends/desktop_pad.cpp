@@ -45,6 +45,18 @@ const Stand* stand_of(PadButton button) {
     }
 }
 
+// A stick moved along one axis from one side (-1, 0, 1) to another: the key of the side it
+// left goes up, the key of the side it took is held.
+void lean(desktop_keys::Input& keys, int from, int to, const Stand& less, const Stand& more,
+          std::int64_t now_ms) {
+    if (from == to) return;
+    if (from != 0) keys.key_up((from < 0 ? less : more).usage);
+    if (to != 0) {
+        const Stand& s = to < 0 ? less : more;
+        keys.hold(s.usage, s.word, now_ms);
+    }
+}
+
 int direction(int value) {
     if (value <= -Pads::kDeadZone) return -1;
     if (value >= Pads::kDeadZone) return 1;
@@ -68,14 +80,6 @@ Pads::Stick& Pads::stick_of(int pad) {
     return sticks_.back();
 }
 
-void Pads::lean(int from, int to, int usage_less, int usage_more, std::int64_t now_ms) {
-    if (from == to) return;
-    if (from != 0) keys_.key_up(from < 0 ? usage_less : usage_more);
-    if (to < 0) keys_.hold(usage_less, usage_less == kUp.usage ? kUp.word : kLeft.word, now_ms);
-    if (to > 0)
-        keys_.hold(usage_more, usage_more == kDown.usage ? kDown.word : kRight.word, now_ms);
-}
-
 void Pads::handle(const Event& event, std::int64_t now_ms) {
     switch (event.kind) {
         case Event::PadDown:
@@ -88,10 +92,10 @@ void Pads::handle(const Event& event, std::int64_t now_ms) {
             Stick& stick = stick_of(event.pad);
             const int to = direction(event.value);
             if (event.axis == PadAxis::LeftX) {
-                lean(stick.x, to, kLeft.usage, kRight.usage, now_ms);
+                lean(keys_, stick.x, to, kLeft, kRight, now_ms);
                 stick.x = to;
             } else if (event.axis == PadAxis::LeftY) {
-                lean(stick.y, to, kUp.usage, kDown.usage, now_ms);
+                lean(keys_, stick.y, to, kUp, kDown, now_ms);
                 stick.y = to;
             }
             break;

@@ -28,7 +28,6 @@ class Pads {
         int x = 0, y = 0;  // -1, 0, 1 along each axis
     };
     Stick& stick_of(int pad);
-    void lean(int from, int to, int usage_less, int usage_more, std::int64_t now_ms);
 
     desktop_keys::Input& keys_;
     std::array<Stick, 4> sticks_{};
