@@ -45,6 +45,8 @@ void playernamebg() {
 
 void getname(char* entry) {
     playernamebg();
+    // A phone brings up its own keyboard until Enter.
+    const keyboard::TextEntry typing;
     setfillstyle(SOLID_FILL, BLUE);
     // Kept: the name entry takes Escape, Tab and other keys as characters; Enter alone stores
     // "NONAME"; past ten characters each key replaces the tenth.

@@ -61,6 +61,14 @@ void reset() {
     owed_scan = -1;
 }
 
+TextEntry::TextEntry() {
+    backend().text_entry(true);
+}
+
+TextEntry::~TextEntry() {
+    backend().text_entry(false);
+}
+
 }  // namespace keyboard
 
 int getch() {

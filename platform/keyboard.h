@@ -82,4 +82,13 @@ std::vector<std::uint16_t> take_after(int keep);
 // Empties the buffer and forgets a pending extended scan code.
 void reset();
 
+// While one lives, the game reads a typed name: the backend may bring up a text input.
+class TextEntry {
+  public:
+    TextEntry();
+    ~TextEntry();
+    TextEntry(const TextEntry&) = delete;
+    TextEntry& operator=(const TextEntry&) = delete;
+};
+
 }  // namespace keyboard

@@ -73,6 +73,12 @@ EM_JS(void, wake_js, (), {
     if (Module.wake) Module.wake();
 });
 
+// The page shows its text input while the game reads a name (a phone's keyboard comes up for
+// it) and hides it after.
+EM_JS(void, text_entry_js, (int on), {
+    if (Module["onTextEntry"]) Module["onTextEntry"](on !== 0);
+});
+
 EM_JS(int, tab_hidden, (), {
     return document.hidden ? 1 : 0;
 });
@@ -195,6 +201,14 @@ class WebBackend final : public Backend {
 
     std::uint32_t time_seed() override { return std::uint32_t(std::time(nullptr)); }
 
+    void text_entry(bool on) override { text_entry_js(on ? 1 : 0); }
+
+    // A character of the page's text input.
+    void type(char32_t code_point) {
+        keys_.type(code_point, steady_ms());
+        wake_js();
+    }
+
     void shutdown() override {
         // The last picture stays under the page's "ended" line: the menu after "Exit", the
         // empty text screen after Escape.
@@ -265,6 +279,9 @@ class WebBackend final : public Backend {
     web_keys::Keyboard keys_{[](std::uint16_t word) { keyboard::push(word); }};
 };
 
+// The one backend, for the page's calls in.
+WebBackend* the_backend = nullptr;
+
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE void bloxen_quit() {
@@ -272,8 +289,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE void bloxen_quit() {
     wake_js();
 }
 
+extern "C" EMSCRIPTEN_KEEPALIVE void bloxen_char(int code_point) {
+    if (the_backend && code_point > 0) the_backend->type(char32_t(code_point));
+}
+
 std::unique_ptr<Backend> make_web_backend() {
     auto web = std::make_unique<WebBackend>();
+    the_backend = web.get();
     // Called here, not in the constructor: the build lets only our own frames wait (web/).
     open_storage();
     return web;
