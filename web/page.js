@@ -8,6 +8,8 @@
   const muteButton = document.getElementById("mute");
   // Tests set window.bloxenHooks before the page loads to watch the speaker and the canvas.
   const hooks = window.bloxenHooks;
+  // The on-screen keys and the name input of touch.js, where it is loaded.
+  const touch = window.bloxenTouch;
   let game = null;
   let storageError = "";
   let focusNote = "";
@@ -22,11 +24,16 @@
   }
 
   // The largest whole multiple of 640x480 device pixels that fits, so every pixel stays crisp.
+  // Beside the on-screen keys a phone has room for no multiple above one: the picture takes
+  // all its room then.
   function fit() {
     const ratio = window.devicePixelRatio || 1;
-    const room = document.getElementById("keys").offsetHeight * 4;
-    const scale = Math.max(1, Math.floor(Math.min(window.innerWidth * ratio / 640,
-                                                  (window.innerHeight - room) * ratio / 480)));
+    const room = touch && touch.room() ||
+                 { width: window.innerWidth,
+                   height: window.innerHeight - document.getElementById("keys").offsetHeight * 4 };
+    const most = Math.min(room.width * ratio / 640, room.height * ratio / 480);
+    let scale = Math.max(1, Math.floor(most));
+    if (touch && touch.shown && scale < 2) scale = Math.max(most, 0.5);
     canvas.style.width = 640 * scale / ratio + "px";
     canvas.style.height = 480 * scale / ratio + "px";
   }
@@ -84,6 +91,7 @@
       speaker,
       table,
       onPresent: hooks ? () => hooks.presents.push(performance.now()) : undefined,
+      onTextEntry: touch && touch.textEntry,
       onStorageError(error) {
         storageError = "Scores are not kept: this browser gives the page no storage (" +
                        (error && error.message || error) + ").";
@@ -91,6 +99,10 @@
       },
       onExit() {
         game = null;
+        if (touch) {
+          touch.game = null;
+          touch.textEntry(false);
+        }
         focusNote = "";
         show();
         ended.classList.add("shown");
@@ -98,6 +110,7 @@
       },
     }).then((module) => {
       game = module;
+      if (touch) touch.game = module;
     });
     canvas.focus();
   }
@@ -126,7 +139,7 @@
   canvas.addEventListener("focus", () => { focusNote = ""; show(); });
   canvas.addEventListener("blur", () => {
     // An ended game needs no keys; the page's own button has them then.
-    if (game) focusNote = "The game has lost the keyboard: click it to play on.";
+    if (game && !(touch && touch.typing)) focusNote = "The game has lost the keyboard: click it to play on.";
     show();
   });
   window.addEventListener("keydown", () => speaker.start(), true);
@@ -159,4 +172,9 @@
 
   fit();
   start();
+  // Once visited, the page starts without the network (sw.js). Without a service worker (an
+  // old browser, a page not served over https) it still plays, only not offline.
+  if ("serviceWorker" in navigator) {
+    window.addEventListener("load", () => navigator.serviceWorker.register("sw.js").catch(() => {}));
+  }
 })();

@@ -1,0 +1,173 @@
+"use strict";
+// Play without a keyboard: on-screen keys beside or below the picture, a tap on the picture for
+// the screens that wait for any key, and a text input that brings up a phone's own keyboard for
+// the name. Every key goes to the game as a key event on the canvas, so it takes the same path
+// and rules as a real one (keystroke words, the PC's typematic repeat while it is held).
+window.bloxenTouch = (() => {
+  const canvas = document.getElementById("screen");
+  const frame = document.getElementById("frame");
+  const body = document.body;
+  // [label, DOM code, DOM key, name, side]
+  const keys = [
+    ["←", "ArrowLeft", "ArrowLeft", "Left", "l"],
+    ["→", "ArrowRight", "ArrowRight", "Right", "l"],
+    ["↓", "ArrowDown", "ArrowDown", "Drop (Down)", "l"],
+    ["slower", "Slash", "/", "Slower", "l"],
+    ["faster", "BracketRight", "]", "Faster", "l"],
+    ["↑ turn", "ArrowUp", "ArrowUp", "Turn (Up)", "r"],
+    ["Space", "Space", " ", "Space", "r"],
+    ["hold: Esc", "Escape", "Escape", "Escape (hold to end the program)", "r"],
+  ];
+  // Escape ends the program: it counts only when held this long.
+  const kEscapeHoldMs = 700;
+  const touch = { game: null, typing: false, shown: false };
+
+  const css = document.createElement("style");
+  css.textContent = `
+body.touch{position:fixed;inset:0;overflow:hidden;overscroll-behavior:none;touch-action:none;
+ user-select:none;-webkit-user-select:none;-webkit-touch-callout:none}
+body.touch main{position:fixed;inset:0;display:grid;gap:6px;padding:6px;box-sizing:border-box;
+ grid-template:minmax(0,1fr)/1fr 1fr;align-content:stretch}
+body.touch #frame{grid-area:1/1/2/-1;display:flex;align-items:center;justify-content:center;
+ min-width:0;min-height:0;width:100%;height:100%}
+body.touch main>p,#name{grid-column:1/-1}
+body.touch #keys,.pad,#name{display:none}
+body.touch .pad{display:grid;grid-template-columns:1fr 1fr;gap:8px;align-content:center}
+body.touch.typing .pad{display:none}
+body.touch.typing #name{display:block}
+.pad>div{min-width:64px;min-height:56px;display:flex;align-items:center;justify-content:center;
+ border:1px solid #5ff;border-radius:10px;color:#5ff;font-size:20px;touch-action:none}
+.pad>div.held{background:#055}
+.pad>.wide{grid-column:1/-1;min-height:72px}
+.pad>.esc{border-color:#f55;color:#f55;font-size:14px;
+ background:linear-gradient(90deg,#500 50%,transparent 0) 100% 0/200% 100% no-repeat}
+.pad>.esc.held{background-position:0 0;transition:background-position ${kEscapeHoldMs}ms linear}
+#name{font:20px monospace;padding:10px;min-height:44px;box-sizing:border-box;
+ background:#000;color:#ff5;border:1px solid #5ff;width:100%}
+@media (orientation:landscape){
+ body.touch main{grid-template:minmax(0,1fr)/auto minmax(0,1fr) auto}
+ body.touch #frame{grid-area:1/2/2/3}
+ body.touch main>p,#name{grid-column:2}
+ body.touch .pad{grid-row:1/span 6;width:180px}
+ #pad-l{grid-column:1}#pad-r{grid-column:3}}`;
+  document.head.append(css);
+
+  // A key pressed (down) or released on the canvas, as the keyboard would.
+  function send(type, code, key) {
+    canvas.dispatchEvent(new KeyboardEvent(type, { code, key, bubbles: true, cancelable: true }));
+  }
+  function tap(code, key) {
+    send("keydown", code, key);
+    send("keyup", code, key);
+  }
+
+  const pads = { l: null, r: null };
+  for (const side of ["l", "r"]) {
+    pads[side] = document.createElement("div");
+    pads[side].className = "pad";
+    pads[side].id = "pad-" + side;
+  }
+  for (const [label, code, key, name, side] of keys) {
+    const button = document.createElement("div");
+    button.textContent = label;
+    button.setAttribute("role", "button");
+    button.setAttribute("aria-label", name);
+    button.dataset.code = code;
+    if (code === "ArrowDown" || code === "ArrowUp" || code === "Space") button.className = "wide";
+    if (code === "Escape") button.className = "esc wide";
+    let pointer = null;
+    let timer = 0;
+    button.addEventListener("pointerdown", (e) => {
+      // No focus change, no compatibility mouse events, no scrolling or zoom.
+      e.preventDefault();
+      if (pointer !== null) return;
+      pointer = e.pointerId;
+      button.setPointerCapture(pointer);
+      button.classList.add("held");
+      if (code === "Escape") timer = setTimeout(() => tap(code, key), kEscapeHoldMs);
+      else send("keydown", code, key);
+    });
+    const release = (e) => {
+      if (e.pointerId !== pointer) return;
+      pointer = null;
+      button.classList.remove("held");
+      if (code === "Escape") clearTimeout(timer);
+      else send("keyup", code, key);
+    };
+    button.addEventListener("pointerup", release);
+    button.addEventListener("pointercancel", release);
+    button.addEventListener("lostpointercapture", release);
+    pads[side].append(button);
+  }
+
+  // The name: what the input holds was typed into the game; a change since is given as
+  // Backspaces back to where they part and the characters after.
+  const input = document.createElement("input");
+  input.id = "name";
+  Object.assign(input, { type: "text", maxLength: 10, autocomplete: "off", spellcheck: false,
+                         placeholder: "Tap here to type your name" });
+  input.setAttribute("autocapitalize", "off");
+  input.setAttribute("enterkeyhint", "done");
+  input.setAttribute("aria-label", "Your name");
+  let typed = [];
+  input.addEventListener("input", () => {
+    const now = Array.from(input.value);
+    let same = 0;
+    while (same < typed.length && typed[same] === now[same]) ++same;
+    for (let i = typed.length; i > same; --i) tap("Backspace", "Backspace");
+    for (const c of now.slice(same)) if (touch.game) touch.game._bloxen_char(c.codePointAt(0));
+    typed = now;
+  });
+  input.addEventListener("keydown", (e) => {
+    if (e.key !== "Enter") return;
+    e.preventDefault();
+    tap("Enter", "Enter");
+  });
+
+  frame.after(pads.l, pads.r, input);
+
+  // A tap on the picture: any key for the screens that wait for one; while a name is typed,
+  // it brings the keyboard back.
+  canvas.addEventListener("pointerdown", (e) => {
+    if (e.pointerType !== "touch") return;
+    e.preventDefault();
+    if (touch.typing) input.focus();
+    else tap("Enter", "Enter");
+  });
+  // No double-tap zoom, no pull-to-refresh, no pinch while the controls are up.
+  document.addEventListener("touchmove", (e) => { if (touch.shown) e.preventDefault(); }, { passive: false });
+  document.addEventListener("dblclick", (e) => e.preventDefault());
+
+  function show(shown) {
+    if (shown === touch.shown) return;
+    touch.shown = shown;
+    body.classList.toggle("touch", shown);
+    if (touch.typing) textEntry(true);
+    window.dispatchEvent(new Event("resize"));
+  }
+
+  // The game reads a name (on) or has it (off).
+  function textEntry(on) {
+    touch.typing = on;
+    body.classList.toggle("typing", on && touch.shown);
+    if (on && touch.shown) {
+      input.value = "";
+      typed = [];
+      input.focus();
+    } else if (!on && document.activeElement === input) {
+      input.blur();
+      canvas.focus();
+    }
+    window.dispatchEvent(new Event("resize"));
+  }
+
+  // A real key hides the controls; a touch brings them back.
+  window.addEventListener("keydown", (e) => { if (e.isTrusted && e.target !== input) show(false); }, true);
+  window.addEventListener("pointerdown", (e) => { if (e.pointerType === "touch") show(true); }, true);
+
+  touch.textEntry = textEntry;
+  // The room the picture has while the controls are up, in CSS pixels; null without them.
+  touch.room = () => (touch.shown ? { width: frame.clientWidth, height: frame.clientHeight } : null);
+  show(navigator.maxTouchPoints > 0);
+  return touch;
+})();
