@@ -111,6 +111,7 @@
     }).then((module) => {
       game = module;
       if (touch) touch.game = module;
+      keepOffline();
     });
     canvas.focus();
   }
@@ -172,9 +173,13 @@
 
   fit();
   start();
-  // Once visited, the page starts without the network (sw.js). Without a service worker (an
-  // old browser, a page not served over https) it still plays, only not offline.
-  if ("serviceWorker" in navigator) {
-    window.addEventListener("load", () => navigator.serviceWorker.register("sw.js").catch(() => {}));
+  // Once visited, the page starts without the network (sw.js), and looks for a new version
+  // at every load, once the game runs: found, it is ready for the next. Without a service
+  // worker (an old browser, a page not served over https) it still plays, only not offline.
+  function keepOffline() {
+    if (!("serviceWorker" in navigator) || keepOffline.done) return;
+    keepOffline.done = true;
+    navigator.serviceWorker.register("sw.js").then((registration) => registration.update())
+      .catch(() => {});
   }
 })();

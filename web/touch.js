@@ -28,9 +28,10 @@ body.touch{position:fixed;inset:0;overflow:hidden;overscroll-behavior:none;touch
  user-select:none;-webkit-user-select:none;-webkit-touch-callout:none}
 body.touch main{position:fixed;inset:0;display:grid;gap:6px;padding:6px;box-sizing:border-box;
  grid-template:minmax(0,1fr)/1fr 1fr;align-content:stretch}
-body.touch #frame{grid-area:1/1/2/-1;display:flex;align-items:center;justify-content:center;
+body.touch #frame{grid-area:1/1/2/-1;display:flex;align-items:start;justify-content:center;
  min-width:0;min-height:0;width:100%;height:100%}
 body.touch main>p,#name{grid-column:1/-1}
+body.touch main>p>*{display:inline-block;margin:3px}
 body.touch #keys,.pad,#name{display:none}
 body.touch .pad{display:grid;grid-template-columns:1fr 1fr;gap:8px;align-content:center}
 body.touch.typing .pad{display:none}
@@ -45,11 +46,11 @@ body.touch.typing #name{display:block}
 #name{font:20px monospace;padding:10px;min-height:44px;box-sizing:border-box;
  background:#000;color:#ff5;border:1px solid #5ff;width:100%}
 @media (orientation:landscape){
- body.touch main{grid-template:minmax(0,1fr)/auto minmax(0,1fr) auto}
- body.touch #frame{grid-area:1/2/2/3}
- body.touch main>p,#name{grid-column:2}
- body.touch .pad{grid-row:1/span 6;width:180px}
- #pad-l{grid-column:1}#pad-r{grid-column:3}}`;
+ body.touch main{grid-template:minmax(0,1fr) auto/180px minmax(0,1fr) 180px}
+ body.touch #frame{grid-area:1/2/-1/3;align-items:center}
+ #pad-l,body.touch #name{grid-area:1/1/2/2}#pad-r{grid-area:1/3/2/4}
+ body.touch #status{grid-area:2/3/3/4}
+ body.touch main>p:last-of-type{grid-area:2/1/3/2}}`;
   document.head.append(css);
 
   // A key pressed (down) or released on the canvas, as the keyboard would.
@@ -134,6 +135,8 @@ body.touch.typing #name{display:block}
     if (touch.typing) input.focus();
     else tap("Enter", "Enter");
   });
+  // The click that follows the tap would give the canvas the focus the name input has.
+  canvas.addEventListener("click", (e) => { if (touch.typing) e.stopImmediatePropagation(); });
   // No double-tap zoom, no pull-to-refresh, no pinch while the controls are up.
   document.addEventListener("touchmove", (e) => { if (touch.shown) e.preventDefault(); }, { passive: false });
   document.addEventListener("dblclick", (e) => e.preventDefault());
