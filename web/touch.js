@@ -137,9 +137,9 @@ body.touch.typing #name{display:block}
   });
   // The click that follows the tap would give the canvas the focus the name input has.
   canvas.addEventListener("click", (e) => { if (touch.typing) e.stopImmediatePropagation(); });
-  // No double-tap zoom, no pull-to-refresh, no pinch while the controls are up.
+
+  // No pull-to-refresh or scrolling while the controls are up, where touch-action is not enough.
   document.addEventListener("touchmove", (e) => { if (touch.shown) e.preventDefault(); }, { passive: false });
-  document.addEventListener("dblclick", (e) => e.preventDefault());
 
   function show(shown) {
     if (shown === touch.shown) return;

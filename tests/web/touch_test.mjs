@@ -362,18 +362,25 @@ test("figures: size with the service worker, first frame, touch to canvas", asyn
     const nav = performance.getEntriesByType("navigation")[0];
     return { load: nav.loadEventStart, first: window.bloxenHooks.presents[0] };
   });
-  // Touch to canvas: from the touch event's time stamp to the first drawing after it; Down
-  // and Up in turn, so every touch moves the selection.
+  // Touch to canvas: from the touch event's time stamp to the first drawing after it, and the
+  // page's own share of it, from when it got the event; Down and Up in turn, so every touch
+  // moves the selection, at a brisk player's pace.
   await page.evaluate(() => {
     window.bloxenHooks.touches = [];
-    window.addEventListener("touchstart", (e) => window.bloxenHooks.touches.push(e.timeStamp), { capture: true, passive: true });
+    window.addEventListener("touchstart", (e) => window.bloxenHooks.touches.push([e.timeStamp, performance.now()]),
+                            { capture: true, passive: true });
   });
-  for (let i = 0; i < 200; ++i) await tap(page, i % 2 ? "ArrowUp" : "ArrowDown");
-  const latencies = await page.evaluate(() => {
+  for (let i = 0; i < 200; ++i) {
+    await tap(page, i % 2 ? "ArrowUp" : "ArrowDown");
+    await page.waitForTimeout(50);
+  }
+  const [latencies, shares] = await page.evaluate(() => {
     const { touches, presents } = window.bloxenHooks;
-    return touches.map((t) => presents.find((p) => p >= t) - t).sort((a, b) => a - b);
+    const after = (t) => presents.find((p) => p >= t);
+    const sorted = (a) => a.sort((x, y) => x - y);
+    return [sorted(touches.map(([t]) => after(t) - t)), sorted(touches.map(([, got]) => after(got) - got))];
   });
-  const p = (q) => latencies[Math.min(latencies.length - 1, Math.floor(q * latencies.length))];
+  const p = (q, a = latencies) => a[Math.min(a.length - 1, Math.floor(q * a.length))];
   await context.close();
   const kb = (n) => (n / 1024).toFixed(1);
   const ms = (n) => n.toFixed(1);
@@ -382,6 +389,7 @@ test("figures: size with the service worker, first frame, touch to canvas", asyn
     `  size gzipped: ${files.map((f) => `${f} ${kb(sizes[f])}`).join(", ")} = ${kb(total)} KB [64 KB]`,
     `  first menu frame: ${ms(start.first - start.load)} ms after the load event [100 ms]`,
     `  touch to canvas over ${latencies.length} touches: median ${ms(p(0.5))} ms, p99 ${ms(p(0.99))} ms, max ${ms(latencies.at(-1))} ms [p99 16 ms]`,
+    `    of it the page's own, from getting the touch to the drawing: median ${ms(p(0.5, shares))} ms, p99 ${ms(p(0.99, shares))} ms`,
   ].join("\n"));
   assert.equal(latencies.length, 200);
   assert.ok(latencies.every((l) => l >= 0), "a touch came back without its drawing");
