@@ -158,6 +158,8 @@ TEST_F(SaveTable, ALinkIsSavedThroughAndStaysALink) {
     fs::remove("DATA.BLS");
     fs::create_symlink("store/hop", "DATA.BLS");
     fs::create_symlink("deep/new.bls", "store/hop");
+    loadhighscores();  // the table the links now lead to: none yet
+    set_entry(0, "NEW", 500);
     savehighscores();
     EXPECT_TRUE(fs::is_symlink("DATA.BLS") && fs::is_symlink("store/hop"));
     EXPECT_EQ(read_file("store/deep/new.bls").substr(0, 11), "NEW:500;\r\r\n");
@@ -287,26 +289,31 @@ TEST_F(SaveTable, ASaveRemovesTemporaryFilesLeftByEarlierRunsOnly) {
         bool removed;
     };
     const Leftover cases[] = {
-        {"DATA.BLS.aB3xY9", 120, true},  // a save killed two minutes ago
-        {"DATA.BLS.Zz0000", 3600 * 24, true},
-        {"DATA.BLS.fresh1", 10, false},  // another copy may be saving right now
-        {"DATA.BLS.tmp", 120, false},    // not a name of ours
-        {"DATA.BLS.abcdefg", 120, false},
-        {"DATA.BLS.ab-def", 120, false},
-        {"OTHER.BL.abcdef", 120, false},
-        {"DATA.BLS.bigbig", 120, false},  // larger than any table
-        {"DATA.BLS.dir000", 120, false},  // a directory
-        {"DATA.BLS.link00", 120, false},  // a link, even to a leftover
+        {"DATA.BLS.bloxen-save-ab3xy9k2", 120, true},  // a save killed two minutes ago
+        {"DATA.BLS.bloxen-save-zz000000", 3600 * 24, true},
+        {"DATA.BLS.bloxen-save-fresh123", 10, false},  // another copy may be saving right now
+        // The player's own files, whatever their names look like.
+        {"DATA.BLS.backup", 120, false},
+        {"DATA.BLS.README", 120, false},
+        {"DATA.BLS.saved1", 120, false},
+        {"DATA.BLS.201912", 120, false},
+        {"DATA.BLS.aB3xY9", 120, false},  // the names of older versions are a person's too
+        {"DATA.BLS.bloxen-save-AB3XY9K2", 120, false},
+        {"DATA.BLS.bloxen-save-ab3xy9k", 120, false},
+        {"OTHER.BL.bloxen-save-ab3xy9k2", 120, false},
+        {"DATA.BLS.bloxen-save-bigbig00", 120, false},  // larger than any table
+        {"DATA.BLS.bloxen-save-dir00000", 120, false},  // a directory
+        {"DATA.BLS.bloxen-save-link0000", 120, false},  // a link, even to a leftover
     };
     for (const Leftover& c : cases) {
         const std::string name = c.name;
-        if (name.ends_with("dir000")) {
+        if (name.ends_with("dir00000")) {
             fs::create_directory(name);
-        } else if (name.ends_with("link00")) {
-            fs::create_symlink("DATA.BLS.aB3xY9", name);
+        } else if (name.ends_with("link0000")) {
+            fs::create_symlink("DATA.BLS.bloxen-save-ab3xy9k2", name);
         } else {
             std::ofstream(name, std::ios::binary)
-                << (name.ends_with("bigbig") ? std::string(5000, 'x') : "HALF:1;\r\r\n");
+                << (name.ends_with("bigbig00") ? std::string(5000, 'x') : "HALF:1;\r\r\n");
         }
         age(c.name, c.age_seconds);
     }

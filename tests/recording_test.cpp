@@ -204,10 +204,15 @@ TEST(Recording, ReplaysEveryLookOfWholeSessionsExactly) {
         EXPECT_EQ(saved != kTable, s.saves);
         EXPECT_EQ(fixtures::read_file(dir / "replay" / "DATA.BLS"), s.saves ? saved : kDecoy);
 
-        // The program itself, from the command line, to the same end.
-        const auto run = fixtures::run_bloxen(dir / "cli", script_text);
+        // The program itself, from the command line, to the same end: the table the games
+        // left goes where it is asked to go, and the player's DATA.BLS stays as it was.
+        const auto run = fixtures::run_bloxen(dir / "cli", script_text, "--save-table kept.bls");
         EXPECT_EQ(run.status, s.replay_status) << run.err;
-        EXPECT_EQ(fixtures::read_file(dir / "cli" / "DATA.BLS"), s.saves ? saved : kDecoy);
+        EXPECT_EQ(fixtures::read_file(dir / "cli" / "DATA.BLS"), kDecoy);
+        EXPECT_EQ(std::filesystem::exists(dir / "cli" / "kept.bls"), s.saves);
+        if (s.saves) {
+            EXPECT_EQ(fixtures::read_file(dir / "cli" / "kept.bls"), saved);
+        }
     }
 }
 
@@ -227,7 +232,7 @@ TEST(Recording, AFileThatCannotBeWrittenIsSaidAndTheGameGoesOn) {
     EXPECT_EQ(status, 0);  // the game's own Escape
     const std::string err = fixtures::read_file(dir / "stderr.txt");
     const std::string line =
-        "bloxen: cannot write the recording /dev/full: No space left on device\n";
+        "bloxen: cannot write the recording /dev/full: No space left on device; it ends here\n";
     EXPECT_EQ(err, line);
 
     // No file at all can be made: the program says so before it starts.
