@@ -79,8 +79,8 @@ class Replay final : public Backend {
         const std::size_t n = player_.shots_passed_over();
         if (n == 0 || said_) return;
         said_ = true;
-        std::fprintf(stderr, "bloxen: %zu shot line%s passed over: a replay writes no files\n",
-                     n, n == 1 ? "" : "s");
+        std::fprintf(stderr, "bloxen: %zu shot line%s passed over: a replay writes no files\n", n,
+                     n == 1 ? "" : "s");
     }
 
     // The last picture stays until a key is pressed or the window is closed.

@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -29,8 +29,8 @@ constexpr std::size_t kMostQuoted = 40;
 
 std::string quoted(std::string_view text) {
     if (text.size() <= kMostQuoted) return "'" + std::string(text) + "'";
-    return "'" + std::string(text.substr(0, kMostQuoted)) + "...' (" +
-           std::to_string(text.size()) + " bytes)";
+    return "'" + std::string(text.substr(0, kMostQuoted)) + "...' (" + std::to_string(text.size()) +
+           " bytes)";
 }
 
 struct Parser {
