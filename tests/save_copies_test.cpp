@@ -71,7 +71,9 @@ TEST(SaveCopies, ASaveKeepsWhatAnotherCopySavedSinceItsStart) {
          line("COPYA", 0) + line("COPYB", 0) + old_table(8)},
         // A table where this game's 0 points no longer enter stays as it was saved.
         {"a better table arrives",
-         [&](const fs::path& dir) { std::ofstream(dir / "DATA.BLS", std::ios::binary) << better_ten; },
+         [&](const fs::path& dir) {
+             std::ofstream(dir / "DATA.BLS", std::ios::binary) << better_ten;
+         },
          better_ten},
     };
     for (const Meanwhile& c : cases) {
