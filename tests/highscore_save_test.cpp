@@ -11,11 +11,11 @@
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <iostream>
 #include <map>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "highscore/replace_file.h"
@@ -291,8 +291,9 @@ std::map<std::string, std::string> listing() {
     std::map<std::string, std::string> found;
     for (const auto& entry : fs::recursive_directory_iterator(".")) {
         const fs::file_status st = fs::symlink_status(entry.path());
-        found[entry.path().string()] = fs::is_symlink(st) ? "-> " + fs::read_symlink(entry.path()).string()
-                                                          : std::to_string(int(st.type()));
+        found[entry.path().string()] = fs::is_symlink(st)
+                                           ? "-> " + fs::read_symlink(entry.path()).string()
+                                           : std::to_string(int(st.type()));
     }
     return found;
 }
