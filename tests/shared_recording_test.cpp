@@ -37,7 +37,7 @@ struct Case {
     std::string script;  // written to run.script
     std::string args;    // {dir} stands for the folder
     int status;
-    std::string err;     // a part of what stderr says
+    std::string err;                  // a part of what stderr says
     std::set<std::string> made = {};  // files it may make beside the script
 };
 
@@ -50,12 +50,17 @@ std::string in_dir(std::string text, const fs::path& dir) {
 
 TEST(SharedRecording, WritesNothingThePlayerDidNotAskFor) {
     const Case cases[] = {
-        {"a replay's shots", kCarried + "shot DATA.BLS\nshot table-link\nshot {dir}/notes.txt\n" +
-                                 "shot new.png\n" + game(),
+        {"a replay's shots",
+         kCarried + "shot DATA.BLS\nshot table-link\nshot {dir}/notes.txt\n" + "shot new.png\n" +
+             game(),
          "--replay run.script", 0, "4 shot lines passed over"},
         {"a carried table run headless", kCarried + game(), "--script run.script", 0, ""},
-        {"a carried table kept where asked", kCarried + game(),
-         "--script run.script --save-table kept.bls", 0, "", {"kept.bls"}},
+        {"a carried table kept where asked",
+         kCarried + game(),
+         "--script run.script --save-table kept.bls",
+         0,
+         "",
+         {"kept.bls"}},
         {"a headless shot over the table", "shot DATA.BLS\n", "--script run.script", 2,
          "that is the high-score table"},
         {"a headless shot through a link to it", "shot table-link\n", "--script run.script", 2,
