@@ -14,8 +14,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/backends/desktop_host.h"
-#include "platform/backends/desktop_keys.h"
+#include "platform/backends/desktop/desktop_host.h"
+#include "platform/backends/keys/key_rules.h"
 #include "platform/bios_clock.h"
 
 namespace fixtures {
@@ -97,7 +97,6 @@ class LateHost final : public desktop::Host {
     desktop::Canvas canvas() override {
         return {reinterpret_cast<std::uint8_t*>(pixels_.data()), 640 * 4, 4, 640, 480};
     }
-    std::uint32_t map_rgb(std::uint32_t rgb) override { return rgb; }
     void update(std::span<const desktop::OutRect>) override {}
     void set_fullscreen(bool) override {}
     void tone(unsigned) override {}

@@ -15,11 +15,11 @@
 #include "frontend/menu.h"
 #include "highscore/table.h"
 #include "platform/backend.h"
+#include "platform/backends/script/script.h"
 #include "platform/bios_clock.h"
 #include "platform/frame.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "platform/script.h"
 #include "support/game_state.h"
 
 namespace {
@@ -186,9 +186,5 @@ int main(int argc, char** argv) {
         scores[i].points = -1 - i;
         std::printf("#| %s:%d;\n", scores[i].name, scores[i].points);
     }
-    for (;;) {
-        menu();
-        wait_any_key();
-        closegraph();
-    }
+    menu_loop();
 }

@@ -1,0 +1,226 @@
+#include "platform/startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "platform/backends/select.h"
+#include "platform/data_dir.h"
+#include "platform/data_file.h"
+#include "platform/file_links.h"
+
+namespace {
+
+struct Settings {
+    // Given but empty is a file name too (one that cannot be read), not "none".
+    std::optional<std::string> script_path;
+    std::optional<std::string> wav_path;
+    std::optional<std::string> record_path;
+    std::optional<std::string> replay_path;
+    std::optional<std::string> save_table_path;
+    bool mute = false;
+    bool fullscreen = false;
+    bool user_data = false;
+    bool help = false;
+    bool version = false;
+};
+
+// One row per option: its name, the name of its value (null for none), its help line, and
+// what it sets.
+struct Option {
+    const char* name;
+    const char* value;
+    const char* help;
+    void (*apply)(Settings&, const char* value);
+};
+
+constexpr Option kOptions[] = {
+    {"--fullscreen", nullptr, "start in fullscreen",
+     [](Settings& s, const char*) { s.fullscreen = true; }},
+    {"--mute", nullptr, "start with the sound off (F8 turns it on)",
+     [](Settings& s, const char*) { s.mute = true; }},
+    {"--user-data", nullptr,
+     "keep DATA.BLS and screenshots in the per-user data directory\n"
+     "                   ($XDG_DATA_HOME/bloxen, else ~/.local/share/bloxen)",
+     [](Settings& s, const char*) { s.user_data = true; }},
+    {"--script", "FILE", "run headless: keys from FILE, a virtual clock, no window or sound",
+     [](Settings& s, const char* v) { s.script_path = v; }},
+    {"--wav", "OUT.wav", "with --script: record the speaker as 16-bit mono 44100 Hz PCM",
+     [](Settings& s, const char* v) { s.wav_path = v; }},
+    {"--save-table", "OUT", "with --script: save the table to OUT, never to DATA.BLS",
+     [](Settings& s, const char* v) { s.save_table_path = v; }},
+    {"--record", "FILE", "play in the window and write the session to FILE as a script",
+     [](Settings& s, const char* v) { s.record_path = v; }},
+    {"--replay", "FILE", "watch a recording in the window (Escape stops; writes no files)",
+     [](Settings& s, const char* v) { s.replay_path = v; }},
+    {"--help", nullptr, "show this help", [](Settings& s, const char*) { s.help = true; }},
+    {"--version", nullptr, "show the version", [](Settings& s, const char*) { s.version = true; }},
+};
+
+constexpr const char* kKeys =
+    "\n"
+    "Keys in the menu:\n"
+    "  Up, Down         move the selection\n"
+    "  Space            choose\n"
+    "Keys in a game:\n"
+    "  Left, Right      move the piece\n"
+    "  Up, Space        turn the piece\n"
+    "  Down             drop the piece\n"
+    "  ]                faster (the second key right of P: + on a German keyboard)\n"
+    "  /                slower (the key left of the right Shift: - on a German keyboard)\n"
+    "  Escape           end the program\n"
+    "Entering a name:   type up to ten characters, Backspace, Enter\n"
+    "Other screens:     any key goes back\n"
+    "Keys of the window:\n"
+    "  Alt+Enter, F11   fullscreen on or off\n"
+    "  F12              screenshot (bloxen-YYYYMMDD-HHMMSS.png where DATA.BLS is)\n"
+    "  F8               sound on or off\n"
+    "  Pause            pause; any key goes on (leaving the window pauses too)\n"
+    "Gamepad:\n"
+    "  D-pad, left stick  the arrow keys\n"
+    "  A, Start           Space\n"
+    "  Back               Escape\n"
+    "  Right shoulder     faster\n"
+    "  Left shoulder      slower\n";
+
+std::string usage_text() {
+    std::string text =
+        "usage: bloxen [OPTION]...\n"
+        "\n"
+        "Plays BLOXEN X in a window.\n"
+        "\n";
+    for (const Option& o : kOptions) {
+        std::string left = std::string("  ") + o.name;
+        if (o.value) left += std::string(" ") + o.value;
+        left.resize(std::max<std::size_t>(left.size() + 1, 19), ' ');
+        text += left + o.help + "\n";
+    }
+    return text + kKeys;
+}
+
+// Writes `text` to stdout and ends the program: status 1 when it could not be written.
+[[noreturn]] void print_and_exit(const std::string& text) {
+    const bool ok =
+        std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 && !std::ferror(stdout);
+    if (!ok) std::fputs("bloxen: cannot write to standard output\n", stderr);
+    std::exit(ok ? 0 : 1);
+}
+
+[[noreturn]] void usage_error(const std::string& message) {
+    std::fprintf(stderr, "bloxen: %s\nusage: bloxen [OPTION]... ('bloxen --help' lists them)\n",
+                 message.c_str());
+    std::exit(2);
+}
+
+Settings parse(int argc, char** argv) {
+    Settings settings;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i] == std::string("-h") ? "--help" : argv[i];
+        const Option* found = nullptr;
+        for (const Option& o : kOptions) {
+            if (arg == o.name) found = &o;
+        }
+        if (!found) usage_error("unknown argument '" + arg + "'");
+        const char* value = nullptr;
+        if (found->value) {
+            if (i + 1 == argc) usage_error(arg + " needs a file name");
+            value = argv[++i];
+        }
+        found->apply(settings, value);
+    }
+    return settings;
+}
+
+void shutdown_backend() {
+    backend().shutdown();
+}
+
+}  // namespace
+
+void platform_start(int argc, char** argv) {
+    const Settings settings = parse(argc, argv);
+    if (settings.help) print_and_exit(usage_text());
+    if (settings.version) print_and_exit(std::string("bloxen ") + BLOXEN_VERSION + "\n");
+    if (settings.wav_path && !settings.script_path) usage_error("--wav needs --script");
+    if (settings.wav_path && settings.wav_path->empty()) usage_error("--wav needs a file name");
+    if ((settings.record_path ? 1 : 0) + (settings.replay_path ? 1 : 0) +
+            (settings.script_path ? 1 : 0) >
+        1) {
+        usage_error("--script, --record and --replay go one at a time");
+    }
+    if (settings.record_path && settings.record_path->empty()) {
+        usage_error("--record needs a file name");
+    }
+    if (settings.save_table_path && !settings.script_path) {
+        usage_error("--save-table needs --script");
+    }
+    if (settings.save_table_path && settings.save_table_path->empty()) {
+        usage_error("--save-table needs a file name");
+    }
+
+    if (settings.user_data) {
+        std::string error;
+        if (const std::optional<std::string> dir = data_dir::user_directory(&error)) {
+            data_dir::set(*dir);
+        } else {
+            // The game still runs; its scores are then not kept.
+            std::fprintf(stderr, "bloxen: %s; scores will not be saved\n", error.c_str());
+            data_dir::set_unavailable();
+        }
+    }
+
+    // Mended: no file of the program's is written over the table. `--record DATA.BLS` (or a
+    // name that leads there) emptied the table at the start and the save then overwrote the
+    // recording: both were lost.
+    const std::string table = data_file::table_path();
+    for (const auto& [option, path] :
+         {std::pair{"--record", settings.record_path}, {"--wav", settings.wav_path}}) {
+        if (path && !table.empty() && file_links::same_file(*path, table)) {
+            usage_error(std::string(option) + " " + *path + ": that is the high-score table " +
+                        table + "; choose another file");
+        }
+    }
+
+    BackendChoice choice;
+    choice.wav_path = settings.wav_path.value_or("");
+    choice.desktop.mute = settings.mute;
+    choice.desktop.fullscreen = settings.fullscreen;
+    if (const char* log = std::getenv("BLOXEN_LATENCY_LOG")) choice.desktop.latency_log = log;
+    choice.record_path = settings.record_path.value_or("");
+    // A recording holds the table the game read; a script that carries one starts from it.
+    if (settings.record_path) data_file::use_copy(std::nullopt, false);
+    // A replay works on a copy of the table in memory, never on the file.
+    if (settings.replay_path) data_file::use_copy(std::nullopt, true);
+    if (settings.script_path || settings.replay_path) {
+        std::string error;
+        choice.replay = settings.replay_path.has_value();
+        choice.script =
+            load_script(settings.replay_path.value_or(settings.script_path.value_or("")), &error);
+        if (!choice.script) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            std::exit(2);
+        }
+        if (choice.script->cut_line) {
+            std::fprintf(stderr, "%s:%zu: the last line has no line feed and is not run\n",
+                         choice.script->file.c_str(), choice.script->cut_line);
+        }
+        // Mended: a script that carries its own table never writes DATA.BLS. Run headless in
+        // the player's folder, a shared recording replaced the player's table with its own
+        // outcome; its saves now stay in memory, and go to a file only when asked.
+        if (choice.script->table) data_file::use_copy(choice.script->table, true);
+        if (settings.save_table_path) {
+            if (!choice.script->table) data_file::use_copy(std::nullopt, true);
+            data_file::set_save_path(*settings.save_table_path);
+        }
+    }
+    std::string error;
+    std::unique_ptr<Backend> chosen = select_backend(std::move(choice), &error);
+    if (!chosen) {
+        std::fprintf(stderr, "bloxen: %s\n", error.c_str());
+        std::exit(1);
+    }
+    install_backend(std::move(chosen));
+    std::atexit(shutdown_backend);
+}
