@@ -50,6 +50,7 @@ void getname(char* entry) {
     // "NONAME"; past ten characters each key replaces the tenth.
     // The field keeps the old text behind the cursor; every stored character is followed
     // by a 0, so none of it is ever shown or kept.
+    const keyboard::Typing typing;
     int i = 0;
     for (;;) {
         const int eingabe = getch();

@@ -37,6 +37,7 @@ void loadhighscores() {
 }
 
 void savehighscores() {
+    const data_file::SaveScope scope;
     char bytes[table_text::kMaxTableBytes];
     const std::size_t size = table_text::format_table(scores, bytes);
     // Mended: DATA.BLS is replaced atomically. The table used to be written over it in place,

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/backend.h"
+
 namespace data_file {
 
 namespace {
@@ -81,6 +83,14 @@ void use_copy(std::optional<std::string> start, bool saves_in_memory) {
 
 const std::string& copy() {
     return state.bytes;
+}
+
+SaveScope::SaveScope() {
+    backend().before_save();
+}
+
+SaveScope::~SaveScope() {
+    backend().after_save();
 }
 
 }  // namespace data_file

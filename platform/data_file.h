@@ -26,6 +26,16 @@ void use_copy(std::optional<std::string> start, bool saves_in_memory);
 // The copy's bytes: the table as the first read found it, and as saves left it.
 const std::string& copy();
 
+// One save of the table file, from before it reads what is stored to after it wrote: the
+// backend brings the stored file in first and takes the saved one back last.
+class SaveScope {
+  public:
+    SaveScope();
+    ~SaveScope();
+    SaveScope(const SaveScope&) = delete;
+    SaveScope& operator=(const SaveScope&) = delete;
+};
+
 // The game's reader reads no further than this; a copy need not hold more.
 inline constexpr std::size_t kMaxBytes = 64 * 1024;
 

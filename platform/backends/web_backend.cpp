@@ -14,7 +14,9 @@
 
 #include "platform/backends/backends.h"
 #include "platform/backends/web_keys.h"
+#include "platform/backends/web_storage.h"
 #include "platform/bios_clock.h"
+#include "platform/backends/desktop_keys.h"
 #include "platform/frame.h"
 #include "platform/keyboard.h"
 #include "platform/palette.h"
@@ -86,39 +88,9 @@ EM_JS(void, tone_js, (int hz), {
     if (Module["speaker"]) Module["speaker"]["tone"](hz);
 });
 
-EM_JS(void, speaker_hidden, (int hidden), {
-    if (Module["speaker"]) Module["speaker"]["setHidden"](hidden !== 0);
-});
-
-// DATA.BLS lies in /scores, the working directory, mirrored into IndexedDB: read from it before
-// the game starts. A save writes itself back: it syncs its file and the directory (fsync),
-// and each sync of this file system waits until the browser has stored it. Without storage
-// (none offered, or it fails) the files stay in memory and the page says once that scores are
-// not kept. A table the page brings (Module.table) replaces the stored one, as a file copied
-// there before a start would.
-EM_ASYNC_JS(void, open_storage, (), {
-    const report = Module["onStorageError"] || ((error) => {});
-    let working = typeof indexedDB == "object" && indexedDB !== null;
-    if (!working) report("no IndexedDB");
-    const sync = IDBFS.syncfs;
-    IDBFS.syncfs = (mount, populate, done) => {
-        if (!working) return done(null);
-        sync(mount, populate, (error) => {
-            if (error) {
-                working = false;
-                report(error);
-            }
-            done(null);
-        });
-    };
-    FS.mkdir("/scores");
-    FS.mount(working ? IDBFS : MEMFS, {}, "/scores");
-    FS.chdir("/scores");
-    await new Promise((resolve) => FS.syncfs(true, resolve));
-    if (Module["table"]) {
-        FS.writeFile("/scores/DATA.BLS", Module["table"]);
-        await new Promise((resolve) => FS.syncfs(false, resolve));
-    }
+// The page shows "PAUSED" over the picture, never drawn into it.
+EM_JS(void, paused_js, (int paused), {
+    if (Module["onPause"]) Module["onPause"](paused !== 0);
 });
 // clang-format on
 
@@ -128,6 +100,8 @@ bool quit_asked = false;
 std::int64_t steady_ms() {
     return std::int64_t(emscripten_get_now());
 }
+
+constexpr std::int64_t kMsPerDay = 24 * 60 * 60 * 1000;
 
 class WebBackend final : public Backend {
   public:
@@ -165,7 +139,7 @@ class WebBackend final : public Backend {
     void wait_for_keys(bool block) override {
         if (!block) {
             present(screen_frame);
-            wait(sooner(double(bios_clock::ms_to_next_tick(std::int64_t(ms_of_day())))));
+            wait(sooner(double(bios_clock::ms_to_next_tick(game_day_ms()))));
             keys_.repeat(steady_ms());
             return;
         }
@@ -178,8 +152,8 @@ class WebBackend final : public Backend {
 
     void delay(unsigned ms) override {
         present(screen_frame);
-        const std::int64_t end = steady_ms() + ms;
-        for (std::int64_t now = steady_ms(); now < end; now = steady_ms()) {
+        const std::int64_t end = game_ms() + ms;
+        for (std::int64_t now = game_ms(); now < end; now = game_ms()) {
             wait(sooner(double(end - now)));
             keys_.repeat(steady_ms());
             present(screen_frame);
@@ -188,10 +162,13 @@ class WebBackend final : public Backend {
     }
 
     std::int32_t bios_ticks() override {
-        return bios_clock::tick_of_day(std::int64_t(ms_of_day()));
+        return bios_clock::tick_of_day(game_day_ms());
     }
 
-    void tone(unsigned hz) override { tone_js(int(hz)); }
+    void tone(unsigned hz) override {
+        wanted_hz_ = hz;
+        tone_js(paused_ ? 0 : int(hz));
+    }
 
     std::uint32_t time_seed() override { return std::uint32_t(std::time(nullptr)); }
 
@@ -201,7 +178,11 @@ class WebBackend final : public Backend {
         present(screen_frame);
         emscripten_html5_remove_all_event_listeners();
         tone_js(0);
+        if (paused_) paused_js(0);
     }
+
+    void before_save() override { web_storage::refresh(); }
+    void after_save() override { web_storage::keep(); }
 
   private:
     void upload(const Frame& frame, const std::array<std::uint32_t, kColourCount>& lut, Rect r) {
@@ -226,6 +207,41 @@ class WebBackend final : public Backend {
     void wait(double ms) {
         wait_js(std::max(ms, -1.0));
         if (quit_asked) std::exit(0);
+        // Paused, the game waits here with its clocks standing still until a key goes on.
+        while (paused_) {
+            present(screen_frame);
+            wait_js(-1);
+            if (quit_asked) std::exit(0);
+        }
+    }
+
+    // The game's clocks, which stand still while it is paused.
+    std::int64_t game_ms() const {
+        return (paused_ ? pause_began_ms_ : steady_ms()) - paused_total_ms_;
+    }
+    std::int64_t game_day_ms() const {
+        if (paused_) return frozen_day_ms_;
+        const std::int64_t ms = std::int64_t(ms_of_day()) - paused_total_ms_;
+        return (ms % kMsPerDay + kMsPerDay) % kMsPerDay;
+    }
+
+    // As the desktop does when its window loses the keyboard.
+    void pause() {
+        if (paused_) return;
+        frozen_day_ms_ = game_day_ms();
+        pause_began_ms_ = steady_ms();
+        paused_ = true;
+        tone_js(0);
+        paused_js(1);
+    }
+
+    void resume() {
+        if (!paused_) return;
+        paused_total_ms_ += steady_ms() - pause_began_ms_;
+        paused_ = false;
+        tone_js(int(wanted_hz_));
+        paused_js(0);
+        wake_js();
     }
 
     static web_keys::DomKey dom_key(const EmscriptenKeyboardEvent* e) {
@@ -234,9 +250,18 @@ class WebBackend final : public Backend {
 
     static EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void* self) {
         auto* backend = static_cast<WebBackend*>(self);
+        const bool typing = keyboard::typing();
+        if (web_keys::browser_only(e->code, typing)) return EM_FALSE;
+        if (backend->paused_) {
+            // The key that goes on is not passed on; a modifier alone does not go on.
+            if (e->repeat || desktop_keys::is_modifier_or_lock(web_keys::usage(e->code)))
+                return EM_FALSE;
+            backend->resume();
+            return EM_TRUE;
+        }
         backend->keys_.key_down(dom_key(e), steady_ms());
         wake_js();
-        return web_keys::game_key(e->code) ? EM_TRUE : EM_FALSE;
+        return web_keys::game_key(e->code, typing) ? EM_TRUE : EM_FALSE;
     }
 
     static EM_BOOL on_key_up(int, const EmscriptenKeyboardEvent* e, void* self) {
@@ -245,13 +270,14 @@ class WebBackend final : public Backend {
     }
 
     static EM_BOOL on_blur(int, const EmscriptenFocusEvent*, void* self) {
-        static_cast<WebBackend*>(self)->keys_.focus_lost();
+        auto* backend = static_cast<WebBackend*>(self);
+        backend->keys_.focus_lost();
+        backend->pause();
         return EM_FALSE;
     }
 
     static EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
         auto* backend = static_cast<WebBackend*>(self);
-        speaker_hidden(e->hidden);
         if (!e->hidden) {
             backend->upload_all_ = true;
             wake_js();
@@ -260,6 +286,11 @@ class WebBackend final : public Backend {
     }
 
     bool upload_all_ = true;
+    bool paused_ = false;
+    std::int64_t pause_began_ms_ = 0;   // steady
+    std::int64_t paused_total_ms_ = 0;  // steady time spent paused
+    std::int64_t frozen_day_ms_ = 0;    // the time of day the game saw when it paused
+    unsigned wanted_hz_ = 0;
     std::vector<std::uint32_t> rgba_ = std::vector<std::uint32_t>(kScreenWidth * kScreenHeight);
     // A full buffer drops the keystroke, as the BIOS did.
     web_keys::Keyboard keys_{[](std::uint16_t word) { keyboard::push(word); }};
@@ -275,6 +306,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void bloxen_quit() {
 std::unique_ptr<Backend> make_web_backend() {
     auto web = std::make_unique<WebBackend>();
     // Called here, not in the constructor: the build lets only our own frames wait (web/).
-    open_storage();
+    web_storage::open();
     return web;
 }
