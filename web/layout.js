@@ -1,10 +1,9 @@
 "use strict";
 // Where the picture and the page's controls go. The picture gets the largest whole multiple
-// of 640x480 device pixels that fits beside or below the controls (every VGA pixel a k x k
-// block of device pixels, placed on the device-pixel grid); where not even 1x fits, it is
-// scaled down to fit, whole. The controls (#side, and whatever else is put in it) go where
-// they leave the picture the most room: beside it, below it, or over its lower border when
-// either would cost a whole scale step.
+// of 640x480 device pixels that fits beside or below the controls, every VGA pixel a k x k
+// block of device pixels; where not even 1x fits, it is scaled down to fit, whole. The
+// controls (#side, and whatever else is put in it) go where they leave the picture the most
+// room: beside it, below it, or over its lower border when either would cost a whole step.
 window.bloxenLayout = (() => {
   const frame = document.getElementById("frame");
   const canvas = document.getElementById("screen");
@@ -13,13 +12,27 @@ window.bloxenLayout = (() => {
   const kHeight = 480;
   const kSideWidth = 260;  // CSS px of the controls beside the picture
 
-  // The picture's size in CSS px for a space of w x h CSS px: `k` whole device-pixel steps,
-  // or below 1 a fraction of 1x.
-  function fit(w, h, ratio) {
+  // The smallest whole number of CSS px that is also a whole number of device px. Boxes on
+  // this grid are copied to the screen pixel for pixel; elsewhere (a third of a CSS px at a
+  // ratio of 3) the browser stretches them by a column.
+  function gridOf(ratio) {
+    let step = 1;
+    while (step < 64 && Math.abs(step * ratio - Math.round(step * ratio)) > 1e-6) ++step;
+    return step;
+  }
+
+  // The canvas for a space of w x h CSS px: the picture's scale `k` (a whole number, or
+  // below 1 a fraction of 1x) and the canvas box in CSS px. At a whole scale the box lies on
+  // the grid and holds the device pixels themselves: the picture, and a sliver of black to
+  // the right and below where 640k device px is no whole number of grid steps.
+  function fit(w, h, ratio, grid) {
     const k = Math.floor(Math.min(w * ratio / kWidth, h * ratio / kHeight));
-    if (k >= 1) return { k, w: kWidth * k / ratio, h: kHeight * k / ratio };
-    const f = Math.max(0, Math.min(w / kWidth, h / kHeight));
-    return { k: f * ratio, w: kWidth * f, h: kHeight * f };
+    if (k < 1) {
+      const f = Math.max(0, Math.min(w / kWidth, h / kHeight));
+      return { k: f * ratio, w: kWidth * f, h: kHeight * f };
+    }
+    const box = (device) => Math.ceil(device / ratio / grid - 1e-6) * grid;
+    return { k, w: box(kWidth * k), h: box(kHeight * k) };
   }
 
   // How tall the controls are at `width` CSS px.
@@ -28,33 +41,40 @@ window.bloxenLayout = (() => {
     return side.offsetHeight;
   }
 
-  // On the device-pixel grid, so the picture's blocks start where device pixels do.
-  function snap(css, ratio) {
-    return Math.round(css * ratio) / ratio;
-  }
-
+  let k = 1;  // device px to a VGA pixel in the canvas
   function place() {
     const ratio = window.devicePixelRatio || 1;
+    const grid = gridOf(ratio);
+    const snap = (css) => Math.max(0, Math.floor(css / grid) * grid);
     const w = document.documentElement.clientWidth;
     const h = window.innerHeight;
     const belowHeight = sideHeight(w);
-    const beside = fit(w - kSideWidth, h, ratio);
-    const below = fit(w, h - belowHeight, ratio);
-    const whole = fit(w, h, ratio);
+    const beside = fit(w - kSideWidth, h, ratio, grid);
+    const below = fit(w, h - belowHeight, ratio, grid);
+    const whole = fit(w, h, ratio, grid);
     // Beside on a wide screen when that is as large, below otherwise.
     let how = beside.k > below.k || (beside.k === below.k && w > h) ? "beside" : "below";
     let size = how === "beside" ? beside : below;
-    if (Math.floor(whole.k) > Math.floor(size.k) && whole.k >= 1) {
+    if (whole.k >= 1 && Math.floor(whole.k) > Math.floor(size.k)) {
       how = "over";
       size = whole;
     }
-    const left = how === "beside" ? snap((w - kSideWidth - size.w) / 2, ratio)
-                                  : snap((w - size.w) / 2, ratio);
-    const top = how === "below" ? 0 : snap((h - size.h) / 2, ratio);
+    const crisp = Number.isInteger(size.k);
+    const left = snap(((how === "beside" ? w - kSideWidth : w) - size.w) / 2);
+    const top = how === "below" ? 0 : snap((h - size.h) / 2);
     frame.style.left = left + "px";
     frame.style.top = top + "px";
     canvas.style.width = size.w + "px";
     canvas.style.height = size.h + "px";
+    const backing = crisp ? [Math.round(size.w * ratio), Math.round(size.h * ratio)]
+                          : [kWidth, kHeight];
+    if (canvas.width !== backing[0] || canvas.height !== backing[1] || k !== (crisp ? size.k : 1)) {
+      k = crisp ? size.k : 1;
+      canvas.width = backing[0];
+      canvas.height = backing[1];
+      context = null;
+      draw(null, 0, 0, kWidth, kHeight);
+    }
     side.classList.toggle("over-picture", how === "over");
     if (how === "beside") {
       side.style.width = kSideWidth + "px";
@@ -69,7 +89,23 @@ window.bloxenLayout = (() => {
     layout.k = size.k;
   }
 
-  const layout = { place, how: "", k: 0 };
+  // The game's picture: each rectangle the game drew goes into a 640x480 copy, and from
+  // there, each pixel a k x k block, into the canvas.
+  const picture = document.createElement("canvas");
+  picture.width = kWidth;
+  picture.height = kHeight;
+  const pictureContext = picture.getContext("2d", { alpha: false });
+  let context = null;
+  function draw(image, x, y, w, h) {
+    if (image) pictureContext.putImageData(image, 0, 0, x, y, w, h);
+    if (!context) {
+      context = canvas.getContext("2d", { alpha: false });
+      context.imageSmoothingEnabled = false;
+    }
+    context.drawImage(picture, x, y, w, h, x * k, y * k, w * k, h * k);
+  }
+
+  const layout = { place, draw, how: "", k: 0 };
   window.addEventListener("resize", place);
   // A change of zoom or screen changes the ratio, sometimes without a resize.
   (function watchRatio() {

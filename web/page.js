@@ -129,6 +129,7 @@
     game = null;
     createBloxen({
       canvas,
+      draw: layout.draw,
       speaker,
       store,
       instantiateWasm(imports, done) {

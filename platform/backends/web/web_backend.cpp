@@ -26,16 +26,16 @@ namespace {
 constexpr const char* kCanvas = "#screen";
 
 // clang-format off
-// Copies one rectangle of the RGBA picture into the canvas. The picture lives in the wasm
-// memory, which never grows, so one ImageData over it serves every call. What the page hands
-// in is named in brackets: the minifier renames only our own properties.
+// Hands one rectangle of the RGBA picture to the page, which puts it on the canvas. The
+// picture lives in the wasm memory, which never grows, so one ImageData over it serves every
+// call. What the page hands in is named in brackets: the minifier renames only our own
+// properties.
 EM_JS(void, blit, (const void* rgba, int x, int y, int w, int h), {
     if (!Module.picture) {
         Module.picture = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4),
                                        640, 480);
-        Module.context = Module["canvas"].getContext("2d", {alpha: false});
     }
-    Module.context.putImageData(Module.picture, 0, 0, x, y, w, h);
+    Module["draw"](Module.picture, x, y, w, h);
     if (Module["onPresent"]) Module["onPresent"]();
 });
 
