@@ -87,6 +87,7 @@ window.bloxenLayout = (() => {
     }
     layout.how = how;
     layout.k = size.k;
+    layout.placed = `${w}x${h}@${ratio}`;
   }
 
   // The game's picture: each rectangle the game drew goes into a 640x480 copy, and from
@@ -105,7 +106,8 @@ window.bloxenLayout = (() => {
     context.drawImage(picture, x, y, w, h, x * k, y * k, w * k, h * k);
   }
 
-  const layout = { place, draw, how: "", k: 0 };
+  // What the last placing gave, for the tests: how the controls stand, the scale, the room.
+  const layout = { place, draw, how: "", k: 0, placed: "" };
   window.addEventListener("resize", place);
   // A change of zoom or screen changes the ratio, sometimes without a resize.
   (function watchRatio() {

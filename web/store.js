@@ -19,6 +19,7 @@ window.bloxenStore = (() => {
   let unlock = null;
   const store = {
     kMaxBytes,
+    saves: 0,  // saves stored (or kept in memory) since the page loaded
     // Called with the line to show when storage fails.
     onFailure: () => {},
   };
@@ -70,9 +71,11 @@ window.bloxenStore = (() => {
       const transaction = db.transaction(kRecords, mode);
       let result;
       transaction.oncomplete = () => resolve(result);
-      transaction.onerror = () => reject(transaction.error);
-      transaction.onabort = () => reject(transaction.error ||
+      // The failing request's error, else the transaction's; an abort may name neither.
+      const failed = (e) => reject((e.target && e.target.error) || transaction.error ||
         Object.assign(new Error("aborted"), { name: "AbortError" }));
+      transaction.onerror = failed;
+      transaction.onabort = failed;
       try {
         work(transaction.objectStore(kRecords), (value) => { result = value; });
       } catch (error) {
@@ -159,6 +162,7 @@ window.bloxenStore = (() => {
     } finally {
       if (unlock) unlock();
       unlock = null;
+      ++store.saves;
     }
   };
   // A table brought in: stored with the one it replaces kept for undo. Rejects with the
