@@ -43,10 +43,8 @@ class Backend {
     // Flushes output (audio capture, window) before the process ends.
     virtual void shutdown() {}
 
-    // Around a save of the table file, for a machine that keeps its files apart from the ones
-    // the game opens (the page's browser storage): the stored file is brought in before the
-    // save reads it, and the saved one handed back after.
-    virtual void before_save() {}
+    // After a save of the table file, for a machine that keeps its files apart from the ones
+    // the game opens (the page's browser storage): the saved file is handed back.
     virtual void after_save() {}
 };
 

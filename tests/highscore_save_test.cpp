@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,9 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
 #include <string>
 
 #include "highscore/replace_file.h"
@@ -158,6 +162,8 @@ TEST_F(SaveTable, ALinkIsSavedThroughAndStaysALink) {
     fs::remove("DATA.BLS");
     fs::create_symlink("store/hop", "DATA.BLS");
     fs::create_symlink("deep/new.bls", "store/hop");
+    loadhighscores();  // the table the links now lead to: none yet
+    set_entry(0, "NEW", 500);
     savehighscores();
     EXPECT_TRUE(fs::is_symlink("DATA.BLS") && fs::is_symlink("store/hop"));
     EXPECT_EQ(read_file("store/deep/new.bls").substr(0, 11), "NEW:500;\r\r\n");
@@ -232,9 +238,12 @@ TEST_F(SaveTable, AReadOnlyFileOrDirectoryIsNotWritten) {
         ASSERT_EQ(::chown("DATA.BLS", kNobody, kNobody), 0);
     }
     set_entry(0, "NEW", 500);
+    const int err = ::open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(err, 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        ::dup2(err, 2);
         if (root && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(2);
         std::error_code ec;
         fs::permissions("DATA.BLS", fs::perms::owner_read, ec);
@@ -246,9 +255,14 @@ TEST_F(SaveTable, AReadOnlyFileOrDirectoryIsNotWritten) {
         ok = ok && read_file("DATA.BLS") == kOldFile && stray_files() == 0;
         ::_exit(ok ? 0 : 1);
     }
+    ::close(err);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    // Each failed save says so in one line, and why.
+    EXPECT_EQ(read_file("err.txt"),
+              "bloxen: the scores were not saved: DATA.BLS: Permission denied\n"
+              "bloxen: the scores were not saved: cannot make a file in .: Permission denied\n");
 }
 
 TEST_F(SaveTable, AProgramKilledBeforeTheRenameLeavesTheOldFile) {
@@ -271,6 +285,112 @@ TEST_F(SaveTable, AProgramKilledBeforeTheRenameLeavesTheOldFile) {
     EXPECT_EQ(stray_files(), 1);
 }
 
+// Every name under the working directory with what it is: a link and where it leads, or the
+// kind of node.
+std::map<std::string, std::string> listing() {
+    std::map<std::string, std::string> found;
+    for (const auto& entry : fs::recursive_directory_iterator(".")) {
+        const fs::file_status st = fs::symlink_status(entry.path());
+        found[entry.path().string()] = fs::is_symlink(st)
+                                           ? "-> " + fs::read_symlink(entry.path()).string()
+                                           : std::to_string(int(st.type()));
+    }
+    return found;
+}
+
+// A chain of `links` links, DATA.BLS -> chain/1 -> ... -> `end`.
+void make_chain(int links, const std::string& end) {
+    fs::create_directories("chain");
+    std::string to = "chain/1";
+    fs::create_symlink(to, "DATA.BLS");
+    for (int i = 1; i < links; ++i) {
+        const std::string next = std::to_string(i + 1);
+        fs::create_symlink(i + 1 == links ? "../" + end : next, "chain/" + std::to_string(i));
+    }
+    if (links == 1) {
+        fs::remove("DATA.BLS");
+        fs::create_symlink(end, "DATA.BLS");
+    }
+}
+
+TEST_F(SaveTable, APlaceThatIsNoPlainFileIsRefusedWithALineAndLeftAsItWas) {
+    struct Place {
+        const char* what;
+        std::function<bool()> make;  // false: this machine cannot make it
+        const char* real;            // the plain file saved into, or null for a refused save
+    };
+    const Place places[] = {
+        {"a pipe", [] { return ::mkfifo("DATA.BLS", 0600) == 0; }, nullptr},
+        {"a link to a pipe",
+         [] {
+             fs::create_directory("pipes");
+             fs::create_symlink("pipes/table", "DATA.BLS");
+             return ::mkfifo("pipes/table", 0600) == 0;
+         },
+         nullptr},
+        // The null device's own numbers, made here (it takes root, and a machine that lets it).
+        {"a device node", [] { return ::mknod("DATA.BLS", S_IFCHR | 0666, makedev(1, 3)) == 0; },
+         nullptr},
+        {"a directory", [] { return fs::create_directory("DATA.BLS"); }, nullptr},
+        {"17 links to a file",
+         [] {
+             std::ofstream("real.bls", std::ios::binary) << kOldFile;
+             make_chain(17, "real.bls");
+             return true;
+         },
+         "real.bls"},
+        {"40 links to a file",
+         [] {
+             std::ofstream("real.bls", std::ios::binary) << kOldFile;
+             make_chain(40, "real.bls");
+             return true;
+         },
+         "real.bls"},
+        {"41 links to a file",
+         [] {
+             std::ofstream("real.bls", std::ios::binary) << kOldFile;
+             make_chain(41, "real.bls");
+             return true;
+         },
+         nullptr},
+        {"a loop of links",
+         [] {
+             fs::create_symlink("LOOP", "DATA.BLS");
+             fs::create_symlink("DATA.BLS", "LOOP");
+             return true;
+         },
+         nullptr},
+        {"a link into a missing directory",
+         [] {
+             fs::create_symlink("gone/DATA.BLS", "DATA.BLS");
+             return true;
+         },
+         nullptr},
+    };
+    for (const Place& place : places) {
+        SCOPED_TRACE(place.what);
+        for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+        if (!place.make()) {
+            std::cout << "not tried here: " << place.what << "\n";
+            continue;
+        }
+        const auto before = listing();
+        loadhighscores();
+        set_entry(0, "NEW", 500);
+        ::testing::internal::CaptureStderr();
+        savehighscores();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(listing(), before);
+        if (place.real) {
+            EXPECT_EQ(read_file(place.real).substr(0, 11), "NEW:500;\r\r\n");
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_TRUE(err.starts_with("bloxen: the scores were not saved: ")) << err;
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        }
+    }
+}
+
 // Sets a file's (or link's own) modification time `seconds` into the past.
 void age(const char* name, int seconds) {
     timespec times[2];
@@ -287,26 +407,31 @@ TEST_F(SaveTable, ASaveRemovesTemporaryFilesLeftByEarlierRunsOnly) {
         bool removed;
     };
     const Leftover cases[] = {
-        {"DATA.BLS.aB3xY9", 120, true},  // a save killed two minutes ago
-        {"DATA.BLS.Zz0000", 3600 * 24, true},
-        {"DATA.BLS.fresh1", 10, false},  // another copy may be saving right now
-        {"DATA.BLS.tmp", 120, false},    // not a name of ours
-        {"DATA.BLS.abcdefg", 120, false},
-        {"DATA.BLS.ab-def", 120, false},
-        {"OTHER.BL.abcdef", 120, false},
-        {"DATA.BLS.bigbig", 120, false},  // larger than any table
-        {"DATA.BLS.dir000", 120, false},  // a directory
-        {"DATA.BLS.link00", 120, false},  // a link, even to a leftover
+        {"DATA.BLS.bloxen-save-ab3xy9k2", 120, true},  // a save killed two minutes ago
+        {"DATA.BLS.bloxen-save-zz000000", 3600 * 24, true},
+        {"DATA.BLS.bloxen-save-fresh123", 10, false},  // another copy may be saving right now
+        // The player's own files, whatever their names look like.
+        {"DATA.BLS.backup", 120, false},
+        {"DATA.BLS.README", 120, false},
+        {"DATA.BLS.saved1", 120, false},
+        {"DATA.BLS.201912", 120, false},
+        {"DATA.BLS.aB3xY9", 120, false},  // the names of older versions are a person's too
+        {"DATA.BLS.bloxen-save-AB3XY9K2", 120, false},
+        {"DATA.BLS.bloxen-save-ab3xy9k", 120, false},
+        {"OTHER.BL.bloxen-save-ab3xy9k2", 120, false},
+        {"DATA.BLS.bloxen-save-bigbig00", 120, false},  // larger than any table
+        {"DATA.BLS.bloxen-save-dir00000", 120, false},  // a directory
+        {"DATA.BLS.bloxen-save-link0000", 120, false},  // a link, even to a leftover
     };
     for (const Leftover& c : cases) {
         const std::string name = c.name;
-        if (name.ends_with("dir000")) {
+        if (name.ends_with("dir00000")) {
             fs::create_directory(name);
-        } else if (name.ends_with("link00")) {
-            fs::create_symlink("DATA.BLS.aB3xY9", name);
+        } else if (name.ends_with("link0000")) {
+            fs::create_symlink("DATA.BLS.bloxen-save-ab3xy9k2", name);
         } else {
             std::ofstream(name, std::ios::binary)
-                << (name.ends_with("bigbig") ? std::string(5000, 'x') : "HALF:1;\r\r\n");
+                << (name.ends_with("bigbig00") ? std::string(5000, 'x') : "HALF:1;\r\r\n");
         }
         age(c.name, c.age_seconds);
     }

@@ -79,8 +79,8 @@ window.bloxenStore = (() => {
       try {
         work(transaction.objectStore(kRecords), (value) => { result = value; });
       } catch (error) {
-        transaction.abort();
         reject(error);
+        try { transaction.abort(); } catch { /* already ended */ }
       }
     });
   }

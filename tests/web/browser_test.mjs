@@ -239,12 +239,12 @@ test("a file larger than any table is refused in one line; a storage that fails 
   assert.match(await status(page), /^big\.bin \(204800 KB\) is no table: DATA\.BLS is at most 64 KB\. Nothing was changed\.$/);
   assert.ok(!(await page.isVisible("#confirm")));
   assert.deepEqual(await savedTable(page), kept);
-  // The browser aborts the write of the next one.
+  // The browser aborts the write of the next one, as it does when the disk is full.
   await page.evaluate(() => {
     const put = IDBObjectStore.prototype.put;
     IDBObjectStore.prototype.put = function (...args) {
       const request = put.apply(this, args);
-      this.transaction.abort();
+      setTimeout(() => this.transaction.abort());
       return request;
     };
   });

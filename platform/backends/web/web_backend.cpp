@@ -17,6 +17,7 @@
 #include "platform/backends/web/web_keys.h"
 #include "platform/backends/web/web_storage.h"
 #include "platform/bios_clock.h"
+#include "platform/data_file.h"
 #include "platform/frame.h"
 #include "platform/keyboard.h"
 #include "platform/palette.h"
@@ -181,7 +182,6 @@ class WebBackend final : public Backend {
         if (paused_) paused_js(0);
     }
 
-    void before_save() override { web_storage::refresh(); }
     void after_save() override { web_storage::keep(); }
 
   private:
@@ -307,5 +307,6 @@ std::unique_ptr<Backend> make_web_backend() {
     auto web = std::make_unique<WebBackend>();
     // Called here, not in the constructor: the build lets only our own frames wait (web/).
     web_storage::open();
+    data_file::set_reread(&web_storage::refresh);
     return web;
 }
