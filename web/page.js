@@ -49,24 +49,6 @@
   }
   store.readAhead();
 
-  // The program, fetched and compiled once for every start.
-  let compiled = null;
-  function compile() {
-    compiled ??= fetch("bloxen.wasm", { credentials: "same-origin" }).then((response) => {
-      if (!response.ok) {
-        throw new Error(`the site has no bloxen.wasm (HTTP ${response.status}): reload the ` +
-                        "page; if that does not help, the site lacks the file");
-      }
-      return WebAssembly.compileStreaming(response).catch(() => response.arrayBuffer()
-        .then((bytes) => WebAssembly.compile(bytes)));
-    }).catch((error) => {
-      compiled = null;
-      throw error instanceof TypeError ? new Error("the game's bloxen.wasm could not be " +
-        "fetched: check the connection and reload the page") : error;
-    });
-    return compiled;
-  }
-
   // The PC speaker: a square wave, eased in and out over a few milliseconds against clicks.
   // Browsers allow sound only after the player's first key or click; a hidden page's sound
   // stops altogether.
@@ -132,18 +114,14 @@
       draw: layout.draw,
       speaker,
       store,
-      instantiateWasm(imports, done) {
-        compile().then((module) => WebAssembly.instantiate(module, imports))
-          .then((instance) => done(instance))
-          .catch((error) => cannotStart(`The game cannot start: ${error.message}.`));
-        return {};
-      },
       onPresent: hooks ? () => hooks.presents.push(performance.now()) : undefined,
       onPause(paused) {
         $("paused").classList.toggle("shown", paused);
       },
-      onAbort() {
-        cannotStart("The game stopped on an error of its own: reload the page to play again.");
+      onAbort(what) {
+        cannotStart(game ? "The game stopped on an error of its own: reload the page to play again."
+          : "The game cannot start: its bloxen.wasm did not come from the site (" + what +
+            "). Reload the page; if that does not help, the site lacks the file.");
       },
       onExit() {
         if (game) lastTable = tableBytes(game);

@@ -244,7 +244,7 @@ test("a file larger than any table is refused in one line; a storage that fails 
     const put = IDBObjectStore.prototype.put;
     IDBObjectStore.prototype.put = function (...args) {
       const request = put.apply(this, args);
-      setTimeout(() => this.transaction.abort());
+      request.addEventListener("success", () => this.transaction.abort());
       return request;
     };
   });
@@ -336,7 +336,7 @@ test("every way the game cannot start, or cannot keep scores, says why in words"
     { why: "no WebAssembly", init: () => { delete window.WebAssembly; },
       line: /^This browser cannot run the game: it needs WebAssembly\.$/ },
     { why: "the wasm missing", route: "**/bloxen.wasm",
-      line: /^The game cannot start: the site has no bloxen\.wasm \(HTTP 404\)/ },
+      line: /^The game cannot start: its bloxen\.wasm did not come from the site \(.*\)\. Reload the page/ },
     { why: "the page opened as a file", url: pathToFileURL(join(kSite, "index.html")).href,
       line: /^This page runs only from a web server, not from a file: .*python3 -m http\.server/ },
   ];

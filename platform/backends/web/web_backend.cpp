@@ -3,7 +3,6 @@
 // DATA.BLS kept in the browser's storage. The game blocks as it always did; every wait hands
 // the browser its turn (ASYNCIFY) and goes on at the next key, clock tick or the end of a delay.
 #include <emscripten.h>
-#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <array>
@@ -24,7 +23,9 @@
 
 namespace {
 
-constexpr const char* kCanvas = "#screen";
+// The DOM `code` and `key` of the last key event, written by the listener before its call.
+char dom_code[32];
+char dom_text[32];
 
 // clang-format off
 // Hands one rectangle of the RGBA picture to the page, which puts it on the canvas. The
@@ -93,6 +94,30 @@ EM_JS(void, tone_js, (int hz), {
 EM_JS(void, paused_js, (int paused), {
     if (Module["onPause"]) Module["onPause"](paused !== 0);
 });
+// The canvas's keys and focus and the page's visibility, each one call into the program.
+EM_JS(void, listen_js, (char* code, char* text), {
+    const on = (target, type, handler) => {
+        target.addEventListener(type, handler, true);
+        (Module.listeners = Module.listeners || []).push({target: target, type: type, handler: handler});
+    };
+    const key = (down) => (e) => {
+        stringToUTF8(e.code, code, 32);
+        stringToUTF8(e.key, text, 32);
+        const flags = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.repeat ? 8 : 0);
+        if (_bloxen_key(down, flags)) e.preventDefault();
+    };
+    on(Module["canvas"], "keydown", key(1));
+    on(Module["canvas"], "keyup", key(0));
+    on(Module["canvas"], "blur", () => _bloxen_blur());
+    on(document, "visibilitychange", () => _bloxen_shown(document.hidden ? 0 : 1));
+});
+
+EM_JS(void, unlisten_js, (), {
+    for (const listener of Module.listeners || []) {
+        listener.target.removeEventListener(listener.type, listener.handler, true);
+    }
+    Module.listeners = [];
+});
 // clang-format on
 
 // Set by the page to end the program, as "Exit" does (to start it anew on another table).
@@ -107,10 +132,7 @@ constexpr std::int64_t kMsPerDay = 24 * 60 * 60 * 1000;
 class WebBackend final : public Backend {
   public:
     WebBackend() {
-        emscripten_set_keydown_callback(kCanvas, this, true, &WebBackend::on_key_down);
-        emscripten_set_keyup_callback(kCanvas, this, true, &WebBackend::on_key_up);
-        emscripten_set_blur_callback(kCanvas, this, true, &WebBackend::on_blur);
-        emscripten_set_visibilitychange_callback(this, true, &WebBackend::on_visibility);
+        listen_js(dom_code, dom_text);
     }
 
     void present(Frame& frame) override {
@@ -177,7 +199,7 @@ class WebBackend final : public Backend {
         // The last picture stays under the page's "ended" line: the menu after "Exit", the
         // empty text screen after Escape.
         present(screen_frame);
-        emscripten_html5_remove_all_event_listeners();
+        unlisten_js();
         tone_js(0);
         if (paused_) paused_js(0);
     }
@@ -244,47 +266,39 @@ class WebBackend final : public Backend {
         wake_js();
     }
 
-    static web_keys::DomKey dom_key(const EmscriptenKeyboardEvent* e) {
-        return {e->code, e->key, e->shiftKey != 0, e->ctrlKey != 0, e->altKey != 0, e->repeat != 0};
-    }
-
-    static EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void* self) {
-        auto* backend = static_cast<WebBackend*>(self);
+  public:
+    // A keydown (true) or keyup of the canvas; true when its browser action is withheld.
+    bool on_key(bool down, int flags) {
+        const web_keys::DomKey e{dom_code, dom_text, (flags & 1) != 0, (flags & 2) != 0,
+                                 (flags & 4) != 0, (flags & 8) != 0};
+        if (!down) {
+            keys_.key_up(e);
+            return false;
+        }
         const bool typing = keyboard::typing();
-        if (web_keys::browser_only(e->code, typing)) return EM_FALSE;
-        if (backend->paused_) {
+        if (web_keys::browser_only(e.code, typing)) return false;
+        if (paused_) {
             // The key that goes on is not passed on; a modifier alone does not go on.
-            if (e->repeat || key_rules::is_modifier_or_lock(web_keys::usage(e->code)))
-                return EM_FALSE;
-            backend->resume();
-            return EM_TRUE;
+            if (e.repeat || key_rules::is_modifier_or_lock(web_keys::usage(e.code))) return false;
+            resume();
+            return true;
         }
-        backend->keys_.key_down(dom_key(e), steady_ms());
+        keys_.key_down(e, steady_ms());
         wake_js();
-        return web_keys::game_key(e->code, typing) ? EM_TRUE : EM_FALSE;
+        return web_keys::game_key(e.code, typing);
     }
 
-    static EM_BOOL on_key_up(int, const EmscriptenKeyboardEvent* e, void* self) {
-        static_cast<WebBackend*>(self)->keys_.key_up(dom_key(e));
-        return EM_FALSE;
+    void on_blur() {
+        keys_.focus_lost();
+        pause();
     }
 
-    static EM_BOOL on_blur(int, const EmscriptenFocusEvent*, void* self) {
-        auto* backend = static_cast<WebBackend*>(self);
-        backend->keys_.focus_lost();
-        backend->pause();
-        return EM_FALSE;
+    void on_shown() {
+        upload_all_ = true;
+        wake_js();
     }
 
-    static EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
-        auto* backend = static_cast<WebBackend*>(self);
-        if (!e->hidden) {
-            backend->upload_all_ = true;
-            wake_js();
-        }
-        return EM_FALSE;
-    }
-
+  private:
     bool upload_all_ = true;
     bool paused_ = false;
     std::int64_t pause_began_ms_ = 0;   // steady
@@ -296,7 +310,21 @@ class WebBackend final : public Backend {
     web_keys::Keyboard keys_{[](std::uint16_t word) { keyboard::push(word); }};
 };
 
+WebBackend* listening = nullptr;
+
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE int bloxen_key(int down, int flags) {
+    return listening && listening->on_key(down != 0, flags) ? 1 : 0;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void bloxen_blur() {
+    if (listening) listening->on_blur();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void bloxen_shown(int shown) {
+    if (listening && shown) listening->on_shown();
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE void bloxen_quit() {
     quit_asked = true;
@@ -305,6 +333,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void bloxen_quit() {
 
 std::unique_ptr<Backend> make_web_backend() {
     auto web = std::make_unique<WebBackend>();
+    listening = web.get();
     // Called here, not in the constructor: the build lets only our own frames wait (web/).
     web_storage::open();
     data_file::set_reread(&web_storage::refresh);
