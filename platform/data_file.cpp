@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/data_dir.h"
+#include "platform/backend.h"
 
 namespace data_file {
 
@@ -128,6 +129,12 @@ const std::string& save_path() {
 
 void set_reread(void (*reread)()) {
     reread_store = reread;
+}
+
+SaveScope::SaveScope() = default;
+
+SaveScope::~SaveScope() {
+    backend().after_save();
 }
 
 }  // namespace data_file

@@ -51,6 +51,17 @@ const std::string& save_path();
 // It may wait; it is called only at a save.
 void set_reread(void (*reread)());
 
+// One save of the table file, to its end whichever way it goes: then the backend takes the
+// file back where it keeps it elsewhere (the page: the browser's storage, whose other tabs'
+// saves wait from the reread until then).
+class SaveScope {
+  public:
+    SaveScope();
+    ~SaveScope();
+    SaveScope(const SaveScope&) = delete;
+    SaveScope& operator=(const SaveScope&) = delete;
+};
+
 // The game's reader reads no further than this; a copy need not hold more.
 inline constexpr std::size_t kMaxBytes = 64 * 1024;
 

@@ -96,12 +96,26 @@ TEST(WebKeys, TheTextInputTypesCodePage437WithoutAKey) {
 }
 
 TEST(WebKeys, OnlyTheGameKeysLoseTheirBrowserMeaning) {
-    for (const char* code :
-         {"ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "Space", "Backspace", "Tab"}) {
-        EXPECT_TRUE(web_keys::game_key(code)) << code;
-    }
-    for (const char* code : {"KeyA", "F5", "Escape", "Enter", "BracketRight", "ControlLeft"}) {
-        EXPECT_FALSE(web_keys::game_key(code)) << code;
+    struct Case {
+        const char* code;
+        bool typing;
+        bool game_key;      // its browser action withheld
+        bool browser_only;  // never reaches the game
+    };
+    // Tab moves the page's focus except in the name entry, which takes it as a character.
+    const Case cases[] = {
+        {"ArrowUp", false, true, false},      {"ArrowDown", false, true, false},
+        {"ArrowLeft", false, true, false},    {"ArrowRight", false, true, false},
+        {"Space", false, true, false},        {"Backspace", true, true, false},
+        {"Tab", false, false, true},          {"Tab", true, true, false},
+        {"KeyA", true, false, false},         {"F5", false, false, false},
+        {"Escape", false, false, false},      {"Enter", true, false, false},
+        {"BracketRight", false, false, false}, {"ControlLeft", false, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(web_keys::game_key(c.code, c.typing), c.game_key) << c.code << " " << c.typing;
+        EXPECT_EQ(web_keys::browser_only(c.code, c.typing), c.browser_only)
+            << c.code << " " << c.typing;
     }
 }
 

@@ -5,7 +5,6 @@
 // and rules as a real one (keystroke words, the PC's typematic repeat while it is held).
 window.bloxenTouch = (() => {
   const canvas = document.getElementById("screen");
-  const frame = document.getElementById("frame");
   const body = document.body;
   // [label, DOM code, DOM key, name, side]
   const keys = [
@@ -20,37 +19,26 @@ window.bloxenTouch = (() => {
   ];
   // Escape ends the program: it counts only when held this long.
   const kEscapeHoldMs = 700;
-  const touch = { game: null, typing: false, shown: false };
+  // kColumn: CSS px of a column of keys beside the picture.
+  const touch = { game: null, typing: false, shown: false, kColumn: 180 };
 
   const css = document.createElement("style");
   css.textContent = `
 body.touch{position:fixed;inset:0;overflow:hidden;overscroll-behavior:none;touch-action:none;
  user-select:none;-webkit-user-select:none;-webkit-touch-callout:none}
-body.touch main{position:fixed;inset:0;display:grid;gap:6px;padding:6px;box-sizing:border-box;
- grid-template:minmax(0,1fr)/1fr 1fr;align-content:stretch}
-body.touch #frame{grid-area:1/1/2/-1;display:flex;align-items:start;justify-content:center;
- min-width:0;min-height:0;width:100%;height:100%}
-body.touch main>p,#name{grid-column:1/-1}
-body.touch main>p>*{display:inline-block;margin:3px}
-body.touch #keys,.pad,#name{display:none}
-body.touch .pad{display:grid;grid-template-columns:1fr 1fr;gap:8px;align-content:center}
-body.touch.typing .pad{display:none}
+body.touch #keys,.pad,#name,body.touch.typing .pad{display:none}
+body.touch .pad{position:absolute;display:grid;grid-template-columns:1fr 1fr;gap:8px;padding:6px;
+ box-sizing:border-box}
 body.touch.typing #name{display:block}
-.pad>div{min-width:64px;min-height:56px;display:flex;align-items:center;justify-content:center;
- border:1px solid #5ff;border-radius:10px;color:#5ff;font-size:20px;touch-action:none}
+.pad>div{min-height:56px;display:flex;align-items:center;justify-content:center;
+ border:1px solid #5ff;border-radius:10px;color:#5ff;font-size:20px}
 .pad>div.held{background:#055}
 .pad>.wide{grid-column:1/-1;min-height:72px}
 .pad>.esc{border-color:#f55;color:#f55;font-size:14px;
  background:linear-gradient(90deg,#500 50%,transparent 0) 100% 0/200% 100% no-repeat}
 .pad>.esc.held{background-position:0 0;transition:background-position ${kEscapeHoldMs}ms linear}
-#name{font:20px monospace;padding:10px;min-height:44px;box-sizing:border-box;
- background:#000;color:#ff5;border:1px solid #5ff;width:100%}
-@media (orientation:landscape){
- body.touch main{grid-template:minmax(0,1fr) auto/180px minmax(0,1fr) 180px}
- body.touch #frame{grid-area:1/2/-1/3;align-items:center}
- #pad-l,body.touch #name{grid-area:1/1/2/2}#pad-r{grid-area:1/3/2/4}
- body.touch #status{grid-area:2/3/3/4}
- body.touch main>p:last-of-type{grid-area:2/1/3/2}}`;
+#name{font:20px monospace;padding:10px;box-sizing:border-box;width:100%;
+ background:#000;color:#ff5;border:1px solid #5ff}`;
   document.head.append(css);
 
   // A key pressed (down) or released on the canvas, as the keyboard would.
@@ -125,7 +113,9 @@ body.touch.typing #name{display:block}
     tap("Enter", "Enter");
   });
 
-  frame.after(pads.l, pads.r, input);
+  body.append(pads.l, pads.r);
+  document.getElementById("side").prepend(input);
+  touch.pads = [pads.l, pads.r];
 
   // A tap on the picture: any key for the screens that wait for one; while a name is typed,
   // it brings the keyboard back.
@@ -169,8 +159,6 @@ body.touch.typing #name{display:block}
   window.addEventListener("pointerdown", (e) => { if (e.pointerType === "touch") show(true); }, true);
 
   touch.textEntry = textEntry;
-  // The room the picture has while the controls are up, in CSS pixels; null without them.
-  touch.room = () => (touch.shown ? { width: frame.clientWidth, height: frame.clientHeight } : null);
   show(navigator.maxTouchPoints > 0);
   return touch;
 })();

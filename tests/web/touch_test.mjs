@@ -15,59 +15,39 @@ import { join } from "node:path";
 import { gzipSync } from "node:zlib";
 import { chromium } from "playwright-core";
 
-import { canvasPixels, differing, expectScreen, loadTable, pieceLeft, savedTable } from "./page_tools.mjs";
-import { readPng } from "./png.mjs";
+import {
+  canvasPixels, complaints, differing, env, expectedPixels, expectScreen as screen, kLowTable,
+  kSite, launch, loadTable, open as openPage, pieceLeft, readPng, savedTable,
+} from "./helpers.mjs";
 import { serve } from "./serve.mjs";
 
-const kSite = process.env.BLOXEN_SITE;
-const kExpected = process.env.BLOXEN_EXPECTED;
 const kChromium = process.env.BLOXEN_CHROMIUM || "/usr/bin/chromium";
 const kPortrait = { width: 390, height: 844 };
 const kLandscape = { width: 844, height: 390 };
-
-let browser;
-let site;
 let scratch;
-const complaints = [];
 
 before(async () => {
-  assert.ok(kSite && kExpected, "BLOXEN_SITE and BLOXEN_EXPECTED must be set");
+  assert.ok(kSite && process.env.BLOXEN_EXPECTED, "BLOXEN_SITE and BLOXEN_EXPECTED must be set");
   scratch = mkdtempSync(join(tmpdir(), "bloxen-touch-"));
-  site = await serve(kSite);
-  browser = await chromium.launch({
-    executablePath: kChromium,
-    args: ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-           "--disable-background-networking", "--disable-component-update", "--disable-sync",
-           "--autoplay-policy=no-user-gesture-required"],
-  });
+  await launch(scratch);
 });
 
 after(async () => {
-  await browser?.close();
-  await site?.close();
+  await env.browser?.close();
+  await env.site?.close();
   if (scratch) rmSync(scratch, { recursive: true, force: true });
 });
 
 // A phone: touch, no mouse, three device pixels to the CSS pixel; a fresh profile.
 function phone(viewport = kPortrait) {
-  return browser.newContext({ viewport, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
-                              acceptDownloads: true });
+  return env.browser.newContext({ viewport, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
+                                  acceptDownloads: true });
 }
 
-async function open(context, url = site.url) {
-  const page = await context.newPage();
-  page.on("console", (m) => {
-    if (m.type() === "error" || m.type() === "warning") complaints.push(`${m.type()}: ${m.text()}`);
-  });
-  page.on("pageerror", (e) => complaints.push(`page error: ${e.message}`));
-  await page.addInitScript(() => {
-    window.bloxenHooks = { tones: [], presents: [] };
-  });
-  await page.goto(url);
-  return page;
+async function open(context, url) {
+  return (await openPage({ context, url })).page;
 }
 
-const screen = (page, name, timeoutMs) => expectScreen(page, kExpected, scratch, name, timeoutMs);
 const presents = (page) => page.evaluate(() => window.bloxenHooks.presents.length);
 
 // The middle of the on-screen key that gives DOM code `code`.
@@ -136,7 +116,7 @@ test("the keys sit beside or below the picture, upright and on its side; a key p
     }
     if (name === "portrait") {
       // No whole multiple above one fits the width: the picture takes all of it.
-      assert.equal(Math.round(layout.picture.width), viewport.width - 12);
+      assert.equal(Math.round(layout.picture.width), viewport.width);
       assert.ok(layout.keys.every((k) => k.y >= picture.bottom), "a key beside the upright picture");
     } else {
       // Twice 640x480 device pixels fit between the keys.
@@ -158,9 +138,7 @@ test("a game plays on the on-screen keys, and the name typed on the phone's keyb
   const context = await phone();
   const page = await open(context);
   await screen(page, "menu_start.png");
-  // Every entry below 0 points, so the game ranks whatever it scores.
-  const table = Array.from({ length: 10 }, (_, i) => `T${i}:-${i + 1};`);
-  await loadTable(page, scratch, Buffer.from(table.join("\n") + "\n", "latin1"));
+  await loadTable(page, kLowTable);
   await tap(page, "Space");
   await page.waitForTimeout(200);
   const start = await pieceLeft(page);
@@ -182,12 +160,13 @@ test("a game plays on the on-screen keys, and the name typed on the phone's keyb
   await page.waitForTimeout(300);
   if (!(await typing())) await tap(page, null);
   await page.waitForFunction(() => document.body.classList.contains("typing"));
-  const title = readPng(join(kExpected, "hs_game_name.png")).pixels.subarray(0, 640 * 150);
+  const title = expectedPixels("hs_game_name.png").subarray(0, 640 * 150);
   assert.equal(differing((await canvasPixels(page)).subarray(0, 640 * 150), title), 0, "the name entry is not up");
   const input = page.locator("#name");
   assert.ok(await input.isVisible());
   assert.equal(await page.evaluate(() => document.activeElement.id), "name");
   // As a phone's keyboard types: whole words at once, a Backspace, a letter code page 437 has.
+  const saves = await page.evaluate(() => window.bloxenStore.saves);
   await page.keyboard.insertText("Thumbx");
   await page.keyboard.press("Backspace");
   await page.keyboard.insertText(" \u00dc");
@@ -195,10 +174,10 @@ test("a game plays on the on-screen keys, and the name typed on the phone's keyb
   await page.waitForFunction(() => !document.body.classList.contains("typing"));
   assert.ok(!(await input.isVisible()), "the input stays after Enter");
   assert.notEqual(await page.evaluate(() => document.activeElement.id), "name");
-  await page.waitForTimeout(300);  // the save reaches the browser's storage
+  await page.waitForFunction((n) => window.bloxenStore.saves > n, saves);
   await page.reload();
   await screen(page, "menu_start.png");
-  const saved = (await savedTable(page, scratch)).toString("latin1");
+  const saved = (await savedTable(page)).toString("latin1");
   assert.match(saved, /^Thumb \x9a:\d+;\r\r\nT0:-1;\r\r\n/);
   await context.close();
 });
@@ -274,13 +253,13 @@ test("once visited the page plays offline with its scores; a new version is take
   const context = await phone();
   let page = await open(context, copy.url);
   await screen(page, "menu_start.png");
-  await loadTable(page, scratch, Buffer.from("Kept:700;\n", "latin1"));
+  await loadTable(page, Buffer.from("Kept:700;\n", "latin1"));
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
   await context.setOffline(true);
   await page.reload();
   await screen(page, "menu_start.png");
-  assert.match((await savedTable(page, scratch)).toString("latin1"), /^Kept:700;\r\r\n/);
+  assert.match((await savedTable(page)).toString("latin1"), /^Kept:700;\r\r\n/);
   await tap(page, "Space");
   await page.waitForTimeout(300);
   assert.ok((await pieceLeft(page)) < 9, "no game offline");
@@ -355,7 +334,7 @@ test("figures: size with the service worker, first frame, touch to canvas", asyn
   const page = await open(context);
   await screen(page, "menu_start.png");
   const gz = (name) => gzipSync(readFileSync(join(kSite, name)), { level: 9 }).length;
-  const files = ["bloxen.wasm", "bloxen.js", "page.js", "touch.js", "sw.js", "index.html"];
+  const files = ["bloxen.wasm", "bloxen.js", "page.js", "sw.js", "index.html"];
   const sizes = Object.fromEntries(files.map((f) => [f, gz(f)]));
   const total = Object.values(sizes).reduce((a, b) => a + b, 0);
   const start = await page.evaluate(() => {

@@ -100,9 +100,14 @@ int usage(std::string_view code) {
     return 0;
 }
 
-bool game_key(std::string_view code) {
+bool game_key(std::string_view code, bool typing) {
     return code == "ArrowUp" || code == "ArrowDown" || code == "ArrowLeft" ||
-           code == "ArrowRight" || code == "Space" || code == "Backspace" || code == "Tab";
+           code == "ArrowRight" || code == "Space" || code == "Backspace" ||
+           (code == "Tab" && typing);
+}
+
+bool browser_only(std::string_view code, bool typing) {
+    return code == "Tab" && !typing;
 }
 
 void Keyboard::key_down(const DomKey& event, std::int64_t now_ms) {

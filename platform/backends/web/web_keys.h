@@ -17,8 +17,13 @@ namespace web_keys {
 int usage(std::string_view code);
 
 // Keys the game uses whose browser action (scrolling, focus moves, going back) is withheld;
-// every other key keeps its browser meaning.
-bool game_key(std::string_view code);
+// every other key keeps its browser meaning. Tab is the game's only while it takes every key
+// as text (`typing`, the name entry).
+bool game_key(std::string_view code, bool typing);
+
+// Keys that are the browser's alone and never reach the game: Tab, except while typing, so
+// a player with no mouse can always leave the picture for the page's buttons.
+bool browser_only(std::string_view code, bool typing);
 
 // One keydown or keyup as the DOM reports it.
 struct DomKey {
