@@ -102,8 +102,6 @@ window.bloxenLayout = (() => {
     const { how, size, left, top, side: sideBox } =
       (touch.shown ? touchPlan : plan)(w, h, ratio, grid, snap);
     const crisp = Number.isInteger(size.k);
-    const left = snap(((how === "beside" ? w - kSideWidth : w) - size.w) / 2);
-    const top = how === "below" ? 0 : snap((h - size.h) / 2);
     frame.style.left = left + "px";
     frame.style.top = top + "px";
     canvas.style.width = size.w + "px";

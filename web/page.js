@@ -118,6 +118,7 @@
       store,
       onPresent: hooks ? () => hooks.presents.push(performance.now()) : undefined,
       onTextEntry: touch.textEntry,
+      textInput: touch.input,
       onPause(paused) {
         $("paused").classList.toggle("shown", paused);
       },
@@ -247,7 +248,9 @@
   canvas.addEventListener("focus", () => say("focus", ""));
   canvas.addEventListener("blur", () => {
     // An ended game needs no keys; the page's own button has them then.
-    if (game && !touch.typing) say("focus", "The game has lost the keyboard: click it or Tab back to play on.");
+    if (game && !touch.typing) {
+      say("focus", "The game has lost the keyboard: click it or Tab back to play on.");
+    }
   });
   // A click on a button leaves the keyboard with the game.
   $("side").addEventListener("mousedown", (e) => {

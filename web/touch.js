@@ -6,16 +6,16 @@
 window.bloxenTouch = (() => {
   const canvas = document.getElementById("screen");
   const body = document.body;
-  // [label, DOM code, DOM key, name, side]
+  // [label, DOM code, DOM key, pad (0 left, 1 right), class]
   const keys = [
-    ["←", "ArrowLeft", "ArrowLeft", "Left", "l"],
-    ["→", "ArrowRight", "ArrowRight", "Right", "l"],
-    ["↓", "ArrowDown", "ArrowDown", "Drop (Down)", "l"],
-    ["slower", "Slash", "/", "Slower", "l"],
-    ["faster", "BracketRight", "]", "Faster", "l"],
-    ["↑ turn", "ArrowUp", "ArrowUp", "Turn (Up)", "r"],
-    ["Space", "Space", " ", "Space", "r"],
-    ["hold: Esc", "Escape", "Escape", "Escape (hold to end the program)", "r"],
+    ["←", "ArrowLeft", "ArrowLeft", 0],
+    ["→", "ArrowRight", "ArrowRight", 0],
+    ["↓ drop", "ArrowDown", "ArrowDown", 0, "wide"],
+    ["slower", "Slash", "/", 0],
+    ["faster", "BracketRight", "]", 0],
+    ["↑ turn", "ArrowUp", "ArrowUp", 1, "wide"],
+    ["Space", "Space", " ", 1, "wide"],
+    ["hold: Esc", "Escape", "Escape", 1, "esc wide"],
   ];
   // Escape ends the program: it counts only when held this long.
   const kEscapeHoldMs = 700;
@@ -34,9 +34,8 @@ body.touch.typing #name{display:block}
  border:1px solid #5ff;border-radius:10px;color:#5ff;font-size:20px}
 .pad>div.held{background:#055}
 .pad>.wide{grid-column:1/-1;min-height:72px}
-.pad>.esc{border-color:#f55;color:#f55;font-size:14px;
- background:linear-gradient(90deg,#500 50%,transparent 0) 100% 0/200% 100% no-repeat}
-.pad>.esc.held{background-position:0 0;transition:background-position ${kEscapeHoldMs}ms linear}
+.pad>.esc{border-color:#f55;color:#f55;font-size:14px}
+.pad>.esc.held{background:#a00;transition:background ${kEscapeHoldMs}ms}
 #name{font:20px monospace;padding:10px;box-sizing:border-box;width:100%;
  background:#000;color:#ff5;border:1px solid #5ff}`;
   document.head.append(css);
@@ -50,20 +49,17 @@ body.touch.typing #name{display:block}
     send("keyup", code, key);
   }
 
-  const pads = { l: null, r: null };
-  for (const side of ["l", "r"]) {
-    pads[side] = document.createElement("div");
-    pads[side].className = "pad";
-    pads[side].id = "pad-" + side;
-  }
-  for (const [label, code, key, name, side] of keys) {
+  const pads = [0, 1].map(() => {
+    const pad = document.createElement("div");
+    pad.className = "pad";
+    return pad;
+  });
+  for (const [label, code, key, side, kind] of keys) {
     const button = document.createElement("div");
     button.textContent = label;
     button.setAttribute("role", "button");
-    button.setAttribute("aria-label", name);
     button.dataset.code = code;
-    if (code === "ArrowDown" || code === "ArrowUp" || code === "Space") button.className = "wide";
-    if (code === "Escape") button.className = "esc wide";
+    button.className = kind || "";
     let pointer = null;
     let timer = 0;
     button.addEventListener("pointerdown", (e) => {
@@ -113,9 +109,10 @@ body.touch.typing #name{display:block}
     tap("Enter", "Enter");
   });
 
-  body.append(pads.l, pads.r);
+  body.append(...pads);
   document.getElementById("side").prepend(input);
-  touch.pads = [pads.l, pads.r];
+  touch.pads = pads;
+  touch.input = input;
 
   // A tap on the picture: any key for the screens that wait for one; while a name is typed,
   // it brings the keyboard back.
@@ -135,17 +132,18 @@ body.touch.typing #name{display:block}
     if (shown === touch.shown) return;
     touch.shown = shown;
     body.classList.toggle("touch", shown);
-    if (touch.typing) textEntry(true);
+    body.classList.toggle("typing", touch.typing && shown);
     window.dispatchEvent(new Event("resize"));
   }
 
   // The game reads a name (on) or has it (off).
   function textEntry(on) {
+    if (on === touch.typing) return;
     touch.typing = on;
+    input.value = "";
+    typed = [];
     body.classList.toggle("typing", on && touch.shown);
     if (on && touch.shown) {
-      input.value = "";
-      typed = [];
       input.focus();
     } else if (!on && document.activeElement === input) {
       input.blur();
@@ -156,7 +154,12 @@ body.touch.typing #name{display:block}
 
   // A real key hides the controls; a touch brings them back.
   window.addEventListener("keydown", (e) => { if (e.isTrusted && e.target !== input) show(false); }, true);
-  window.addEventListener("pointerdown", (e) => { if (e.pointerType === "touch") show(true); }, true);
+  // A touch beside the keys leaves the focus where it is: the game would pause at its loss.
+  window.addEventListener("pointerdown", (e) => {
+    if (e.pointerType !== "touch") return;
+    show(true);
+    if (e.target === body || e.target === document.documentElement) e.preventDefault();
+  }, true);
 
   touch.textEntry = textEntry;
   show(navigator.maxTouchPoints > 0);

@@ -120,7 +120,7 @@ test("the keys sit beside or below the picture, upright and on its side; a key p
       assert.ok(layout.keys.every((k) => k.y >= picture.bottom), "a key beside the upright picture");
     } else {
       // Twice 640x480 device pixels fit between the keys.
-      assert.equal(Math.round(layout.picture.width * 3), 1280);
+      assert.equal(await page.evaluate(() => window.bloxenLayout.k), 2);
       assert.ok(layout.keys.every((k) => k.x + k.width <= picture.left || k.x >= picture.right),
                 "a key above or below the picture on its side");
     }
@@ -273,10 +273,10 @@ test("once visited the page plays offline with its scores; a new version is take
   const html = Buffer.from(readFileSync(join(root, "index.html"), "latin1")
     .replace("<title>BLOXEN X</title>", "<title>BLOXEN X 2</title>"), "latin1");
   const oldWorker = readFileSync(join(root, "sw.js"), "latin1");
-  const oldVersion = oldWorker.match(/kVersion\s*=\s*"([0-9a-f]+)"/)[1];
+  const oldVersion = oldWorker.match(/"bloxen-([0-9a-f]{16})"/)[1];
   const newCache = "bloxen-0123456789abcdef";
   const worker = oldWorker.replace(sha(readFileSync(join(root, "index.html"))), sha(html))
-    .replace(oldVersion, newCache.slice(7));
+    .replaceAll(oldVersion, newCache.slice(7));
   writeFileSync(join(root, "sw.js"), worker);
   for (let i = 0; i < 2; ++i) {
     await page.reload();
@@ -346,8 +346,8 @@ test("figures: size with the service worker, first frame, touch to canvas", asyn
   // moves the selection, at a brisk player's pace.
   await page.evaluate(() => {
     window.bloxenHooks.touches = [];
-    window.addEventListener("touchstart", (e) => window.bloxenHooks.touches.push([e.timeStamp, performance.now()]),
-                            { capture: true, passive: true });
+    window.addEventListener("pointerdown", (e) => window.bloxenHooks.touches.push([e.timeStamp, performance.now()]),
+                            true);
   });
   for (let i = 0; i < 200; ++i) {
     await tap(page, i % 2 ? "ArrowUp" : "ArrowDown");

@@ -114,7 +114,8 @@ EM_JS(void, listen_js, (char* code, char* text), {
     };
     on(Module["canvas"], "keydown", key(1));
     on(Module["canvas"], "keyup", key(0));
-    on(Module["canvas"], "blur", () => _bloxen_blur());
+    // The page's own text input (a phone's keyboard) types into the game: no keyboard lost.
+    on(Module["canvas"], "blur", (e) => e.relatedTarget === Module["textInput"] || _bloxen_blur());
     on(document, "visibilitychange", () => _bloxen_shown(document.hidden ? 0 : 1));
 });
 
