@@ -29,13 +29,6 @@ std::string old_table(int entries = 10) {
     return bytes;
 }
 
-// A game dropped straight to its end (0 points), `name` entered, then Exit.
-std::string game(const std::string& name) {
-    std::string text = "key space\n";
-    for (int i = 0; i < 60; ++i) text += "key down\n";
-    return text + "type " + name + "\nkey enter\nkey x\nkey down 3\nkey space\n";
-}
-
 // Waits for the copy to open the pipe and takes its whole picture.
 void pass_gate(const fs::path& gate) {
     const int fd = ::open(gate.c_str(), O_RDONLY);
@@ -65,7 +58,8 @@ TEST(SaveCopies, ASaveKeepsWhatAnotherCopySavedSinceItsStart) {
         // Another copy plays and saves; its entry is the older of two with 0 points.
         {"another copy saves",
          [](const fs::path& dir) {
-             const fixtures::ChildRun a = fixtures::run_child(dir, game("COPYA"));
+             const fixtures::ChildRun a =
+                 fixtures::run_child(dir, fixtures::dropped_game_script("COPYA"));
              EXPECT_EQ(a.status, 0) << a.err;
          },
          line("COPYA", 0) + line("COPYB", 0) + old_table(8)},
@@ -83,7 +77,8 @@ TEST(SaveCopies, ASaveKeepsWhatAnotherCopySavedSinceItsStart) {
         // The second copy reads the table at its start, then writes two pictures into a pipe:
         // the first says it has read the table, the second holds it until the test reads on.
         ASSERT_EQ(::mkfifo((dir / "gate").c_str(), 0600), 0);
-        const pid_t b = fixtures::start_bloxen(dir, "shot gate\nshot gate\n" + game("COPYB"));
+        const pid_t b = fixtures::start_bloxen(
+            dir, "shot gate\nshot gate\n" + fixtures::dropped_game_script("COPYB"));
         pass_gate(dir / "gate");
         c.act(dir);
         pass_gate(dir / "gate");

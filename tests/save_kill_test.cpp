@@ -31,12 +31,8 @@ std::string old_table() {
     return bytes;
 }
 
-// A game dropped straight to its end, a name, the table, then Exit. Drops left over after
-// the end leave the game-over screen and are passed over by the name entry.
 std::string save_script() {
-    std::string text = "key space\n";
-    for (int i = 0; i < 60; ++i) text += "key down\n";
-    return text + "type KILL\nkey enter\nkey x\nkey down 3\nkey space\n";
+    return fixtures::dropped_game_script("KILL");
 }
 
 // Where the table's bytes live: DATA.BLS itself, or the end of a chain of links from it into

@@ -25,11 +25,8 @@ const std::string kCarried = [] {
     return block;
 }();
 
-// A game dropped straight to its end (0 points), a name entered, then Exit.
 std::string game() {
-    std::string text = "key space\n";
-    for (int i = 0; i < 60; ++i) text += "key down\n";
-    return text + "type ME\nkey enter\nkey x\nkey down 3\nkey space\n";
+    return fixtures::dropped_game_script("ME");
 }
 
 struct Case {
