@@ -46,10 +46,6 @@ class Backend {
 
     // Flushes output (audio capture, window) before the process ends.
     virtual void shutdown() {}
-
-    // After a save of the table file, for a machine that keeps its files apart from the ones
-    // the game opens (the page's browser storage): the saved file is handed back.
-    virtual void after_save() {}
 };
 
 Backend& backend();

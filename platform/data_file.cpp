@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include "platform/data_dir.h"
-#include "platform/backend.h"
 
 namespace data_file {
 
@@ -26,6 +25,7 @@ std::optional<std::string> seen;
 std::string read_buffer;
 std::string out_path;
 void (*reread_store)() = nullptr;
+void (*after_save_hook)() = nullptr;
 
 // Mended: a DATA.BLS that is not a plain file reads as missing: a pipe or device under that
 // name would hold up the start for ever.
@@ -131,10 +131,12 @@ void set_reread(void (*reread)()) {
     reread_store = reread;
 }
 
-SaveScope::SaveScope() = default;
+void set_after_save(void (*after_save)()) {
+    after_save_hook = after_save;
+}
 
 SaveScope::~SaveScope() {
-    backend().after_save();
+    if (after_save_hook) after_save_hook();
 }
 
 }  // namespace data_file

@@ -51,12 +51,14 @@ const std::string& save_path();
 // It may wait; it is called only at a save.
 void set_reread(void (*reread)());
 
-// One save of the table file, to its end whichever way it goes: then the backend takes the
-// file back where it keeps it elsewhere (the page: the browser's storage, whose other tabs'
-// saves wait from the reread until then).
+// Set by the same platform: takes the saved file back to its store when a save ends,
+// whichever way (the page's other tabs wait for their saves from the reread until then).
+void set_after_save(void (*after_save)());
+
+// One save of the table file, from its start to its end: calls the after-save hook last.
 class SaveScope {
   public:
-    SaveScope();
+    SaveScope() = default;
     ~SaveScope();
     SaveScope(const SaveScope&) = delete;
     SaveScope& operator=(const SaveScope&) = delete;

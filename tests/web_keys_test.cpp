@@ -104,12 +104,12 @@ TEST(WebKeys, OnlyTheGameKeysLoseTheirBrowserMeaning) {
     };
     // Tab moves the page's focus except in the name entry, which takes it as a character.
     const Case cases[] = {
-        {"ArrowUp", false, true, false},      {"ArrowDown", false, true, false},
-        {"ArrowLeft", false, true, false},    {"ArrowRight", false, true, false},
-        {"Space", false, true, false},        {"Backspace", true, true, false},
-        {"Tab", false, false, true},          {"Tab", true, true, false},
-        {"KeyA", true, false, false},         {"F5", false, false, false},
-        {"Escape", false, false, false},      {"Enter", true, false, false},
+        {"ArrowUp", false, true, false},       {"ArrowDown", false, true, false},
+        {"ArrowLeft", false, true, false},     {"ArrowRight", false, true, false},
+        {"Space", false, true, false},         {"Backspace", true, true, false},
+        {"Tab", false, false, true},           {"Tab", true, true, false},
+        {"KeyA", true, false, false},          {"F5", false, false, false},
+        {"Escape", false, false, false},       {"Enter", true, false, false},
         {"BracketRight", false, false, false}, {"ControlLeft", false, false, false},
     };
     for (const Case& c : cases) {

@@ -371,6 +371,43 @@ test("page settings: the sound switch outlives a reload; the key line follows th
   await context.close();
 });
 
+test("a gamepad stands for the keys it stands for on the desktop", async () => {
+  const { context, page } = await open({
+    init: () => {
+      window.fakePad = { index: 0, connected: true, axes: [0, 0, 0, 0],
+                         buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+      Object.defineProperty(navigator, "getGamepads", { value: () => [window.fakePad, null] });
+    },
+  });
+  await expectScreen(page, "menu_start.png");
+  await page.evaluate(() => window.dispatchEvent(new Event("gamepadconnected")));
+  // Held for a few frames of the page's polling, then let go.
+  const flick = async (change) => {
+    const before = await page.evaluate(() => window.bloxenHooks.presents.length);
+    await page.evaluate(([c]) => c.button !== undefined ? (window.fakePad.buttons[c.button].pressed = true)
+                                                         : (window.fakePad.axes[c.axis] = c.value), [change]);
+    await page.waitForFunction((n) => window.bloxenHooks.presents.length > n, before, { timeout: 3000 }).catch(() => {});
+    await page.evaluate(([c]) => c.button !== undefined ? (window.fakePad.buttons[c.button].pressed = false)
+                                                        : (window.fakePad.axes[c.axis] = 0), [change]);
+    await page.waitForTimeout(100);
+  };
+  await flick({ button: 13 });  // d-pad down
+  await expectScreen(page, "menu_markers_highscore.png");
+  await flick({ axis: 1, value: -0.3 });  // within the dead zone: nothing
+  await expectScreen(page, "menu_markers_highscore.png");
+  await flick({ axis: 1, value: -0.9 });  // the stick up
+  await expectScreen(page, "menu_start.png");
+  await flick({ button: 9 });  // Start: Space, a new game
+  await page.waitForTimeout(200);
+  const column = await pieceLeft(page);
+  assert.ok(column < 9, "no falling piece after Start");
+  await flick({ button: 14 });  // d-pad left
+  assert.ok(await pieceLeft(page) < column, "the piece did not move left");
+  await flick({ button: 8 });  // Back: Escape
+  await page.waitForSelector("#ended.shown");
+  await context.close();
+});
+
 // CPU seconds the page's main thread spent over `ms`, from the browser's own counters.
 async function busySeconds(session, page, ms) {
   const metric = async () => (await session.send("Performance.getMetrics")).metrics

@@ -138,9 +138,7 @@ constexpr std::int64_t kMsPerDay = 24 * 60 * 60 * 1000;
 
 class WebBackend final : public Backend {
   public:
-    WebBackend() {
-        listen_js(dom_code, dom_text);
-    }
+    WebBackend() { listen_js(dom_code, dom_text); }
 
     void present(Frame& frame) override {
         // A hidden tab shows nothing; it gets the whole picture when it comes back.
@@ -191,9 +189,7 @@ class WebBackend final : public Backend {
         if (ms == 0) wait(0);
     }
 
-    std::int32_t bios_ticks() override {
-        return bios_clock::tick_of_day(game_day_ms());
-    }
+    std::int32_t bios_ticks() override { return bios_clock::tick_of_day(game_day_ms()); }
 
     void tone(unsigned hz) override {
         wanted_hz_ = hz;
@@ -218,8 +214,6 @@ class WebBackend final : public Backend {
         tone_js(0);
         if (paused_) paused_js(0);
     }
-
-    void after_save() override { web_storage::keep(); }
 
   private:
     void upload(const Frame& frame, const std::array<std::uint32_t, kColourCount>& lut, Rect r) {
@@ -284,8 +278,8 @@ class WebBackend final : public Backend {
   public:
     // A keydown (true) or keyup of the canvas; true when its browser action is withheld.
     bool on_key(bool down, int flags) {
-        const web_keys::DomKey e{dom_code, dom_text, (flags & 1) != 0, (flags & 2) != 0,
-                                 (flags & 4) != 0, (flags & 8) != 0};
+        const web_keys::DomKey e{dom_code,         dom_text,         (flags & 1) != 0,
+                                 (flags & 2) != 0, (flags & 4) != 0, (flags & 8) != 0};
         if (!down) {
             keys_.key_up(e);
             return false;
@@ -356,5 +350,6 @@ std::unique_ptr<Backend> make_web_backend() {
     // Called here, not in the constructor: the build lets only our own frames wait (web/).
     web_storage::open();
     data_file::set_reread(&web_storage::refresh);
+    data_file::set_after_save(&web_storage::keep);
     return web;
 }
