@@ -161,6 +161,10 @@ body.touch.typing #name{display:block}
     if (e.target === body || e.target === document.documentElement) e.preventDefault();
   }, true);
 
+  // The controls grow (a question, a note): the picture makes room, so they stay on the screen.
+  new ResizeObserver(() => touch.shown && window.bloxenLayout && window.bloxenLayout.place())
+    .observe(document.getElementById("side"));
+
   touch.textEntry = textEntry;
   show(navigator.maxTouchPoints > 0);
   return touch;

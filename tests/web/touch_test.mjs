@@ -17,7 +17,7 @@ import { chromium } from "playwright-core";
 
 import {
   canvasPixels, complaints, differing, env, expectedPixels, expectScreen as screen, kLowTable,
-  kSite, launch, loadTable, open as openPage, pieceLeft, readPng, savedTable,
+  kSite, launch, loadTable, open as openPage, pickFile, pieceLeft, readPng, savedTable,
 } from "./helpers.mjs";
 import { serve } from "./serve.mjs";
 
@@ -130,6 +130,14 @@ test("the keys sit beside or below the picture, upright and on its side; a key p
     assert.ok(!(await page.evaluate(() => document.body.classList.contains("touch"))), "the keys stay after a key press");
     await tap(page, null);
     assert.ok(await page.evaluate(() => document.body.classList.contains("touch")), "no keys after a touch");
+    // A question of the page's (a table offered) stays on the screen: the picture makes room.
+    await pickFile(page, kLowTable);
+    await page.waitForSelector("#confirm:not([hidden])");
+    await page.waitForTimeout(100);
+    const answer = rect(await page.locator("#replace").boundingBox());
+    const shrunk = rect(await page.locator("#screen").boundingBox());
+    assert.ok(answer.bottom <= viewport.height && !overlap(answer, shrunk), `${name}: the question is off the screen`);
+    await page.touchscreen.tap(...(await centre(page, "#keep")));
     await context.close();
   }
 });
