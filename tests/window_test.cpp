@@ -132,6 +132,15 @@ TEST_F(Window, ShowsTheGameCrispResizesKeeps4To3AndTogglesFullscreen) {
     EXPECT_EQ(wrong_pixels(g, menu), 0);
     EXPECT_EQ(screenshot().pixels, menu.pixels) << "F12 writes the screen, nothing over it";
 
+    // The window's class is the one the desktop entry names, so a shell finds its launcher.
+    const std::string entry =
+        fixtures::read_file(std::string(BLOXEN_TEST_DIR) + "/../data/org.bloxenx.Bloxen.desktop");
+    const std::size_t at = entry.find("StartupWMClass=");
+    ASSERT_NE(at, std::string::npos);
+    const std::string wm_class = entry.substr(at + 15, entry.find('\n', at) - at - 15);
+    EXPECT_EQ(x_.run("xprop -id " + id_ + " WM_CLASS"),
+              "WM_CLASS(STRING) = \"" + wm_class + "\", \"" + wm_class + "\"\n");
+
     keys("Down");
     const RgbImage moved = expected("menu_markers_highscore.png");
     EXPECT_EQ(wrong_pixels(grab_showing(moved), moved), 0) << "the selection moved";

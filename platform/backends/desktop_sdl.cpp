@@ -22,6 +22,9 @@
 namespace desktop {
 namespace {
 
+// The name of the desktop entry (data/org.bloxenx.Bloxen.desktop) and of the icons.
+constexpr const char* kAppId = "org.bloxenx.Bloxen";
+
 // Set when the X server went away: the window is gone with it, and asking the server to
 // close it would wait for an answer for ever.
 bool display_lost = false;
@@ -108,6 +111,10 @@ class SdlHost final : public Host {
     }
 
     bool open(const Options& options, std::string* error) {
+        // The window's class (X11) and app id (Wayland) are the desktop entry's name, so that
+        // shells find the entry and its icon for the window; the player's own choice stays.
+        SDL_setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
+        SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         // Keeps the joystick code from opening every HID device; evdev covers controllers.
         SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
