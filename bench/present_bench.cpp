@@ -27,11 +27,11 @@ void present(benchmark::State& state, const Rect& damage) {
     const desktop::Canvas canvas{pixels.data(), 1280 * 4, 4, 1280, 960};
     PixelsOnly host;
     desktop::Presenter presenter;
-    presenter.draw(frame, canvas, host, true, false);
+    presenter.draw(frame, canvas, host, true, {});
     for (auto _ : state) {
         frame.clear_damage();
         frame.fill(damage, std::uint8_t(state.iterations() & 15));
-        benchmark::DoNotOptimize(presenter.draw(frame, canvas, host, false, false).size());
+        benchmark::DoNotOptimize(presenter.draw(frame, canvas, host, false, {}).size());
         benchmark::ClobberMemory();
     }
 }

@@ -74,7 +74,7 @@ void DesktopBackend::shutdown() {
 void DesktopBackend::present(Frame& frame) {
     if (!host_ || (!full_ && !frame.dirty())) return;
     const std::span<const OutRect> sent =
-        presenter_.draw(frame, host_->canvas(), *host_, full_, paused_);
+        presenter_.draw(frame, host_->canvas(), *host_, full_, overlay());
     frame.clear_damage();
     full_ = false;
     if (sent.empty()) return;
@@ -152,6 +152,7 @@ int DesktopBackend::sooner(int ms) {
     };
     if (const std::optional<std::int64_t> due = keys_.next_due()) take(*due);
     if (audio_open_ && sent_hz_ == 0) take(silent_since_ms_ + kAudioIdleMs);
+    if (notice_) take(notice_until_ms_);
     return int(wait);
 }
 
@@ -164,6 +165,10 @@ void DesktopBackend::pump_once(int timeout_ms) {
         } while (host_->next_event(event, 0));
     }
     if (!paused_) keys_.repeat(clocks_.steady_ms());
+    if (notice_ && clocks_.steady_ms() >= notice_until_ms_) {
+        notice_ = nullptr;
+        full_ = true;
+    }
     close_idle_audio();
 }
 
@@ -232,9 +237,15 @@ void DesktopBackend::on_key_down(const Event& event) {
     if (usage == usb::kF12) return screenshot();
     if (usage == usb::kF8) {
         muted_ = !muted_;
+        notice(muted_ ? "Sound off" : "Sound on");
         return sound();
     }
     if (usage == usb::kPause) return paused_ ? resume() : pause();
+    if (usage == usb::kF1 && !paused_) {
+        pause();
+        keys_panel_ = true;
+        return;
+    }
     if (paused_) {
         // A modifier or lock does not end a pause, so Alt+Enter still works in one.
         if (!key_rules::is_modifier_or_lock(usage)) resume();
@@ -256,13 +267,28 @@ void DesktopBackend::resume() {
     if (!paused_) return;
     paused_total_ms_ += clocks_.steady_ms() - pause_began_ms_;
     paused_ = false;
+    keys_panel_ = false;
     full_ = true;
     sound();
+}
+
+Overlay DesktopBackend::overlay() const {
+    const Overlay::Panel panel = !paused_      ? Overlay::None
+                                 : keys_panel_ ? Overlay::Keys
+                                               : Overlay::Paused;
+    return {panel, notice_};
+}
+
+void DesktopBackend::notice(const char* text) {
+    notice_ = text;
+    notice_until_ms_ = clocks_.steady_ms() + kNoticeMs;
+    full_ = true;
 }
 
 void DesktopBackend::screenshot() {
     if (!data_dir::available()) {
         std::fputs("bloxen: no data directory for the screenshot\n", stderr);
+        notice("Screenshot not saved");
         return;
     }
     const std::time_t now = std::time_t(clocks_.seconds());
@@ -278,8 +304,10 @@ void DesktopBackend::screenshot() {
     if (write_png(path, screen_frame, &error)) {
         std::printf("bloxen: screenshot saved as %s\n", path.c_str());
         std::fflush(stdout);
+        notice("Screenshot saved");
     } else {
         std::fprintf(stderr, "bloxen: %s\n", error.c_str());
+        notice("Screenshot not saved");
     }
 }
 

@@ -22,6 +22,8 @@ class DesktopBackend final : public Backend {
   public:
     // After this long without a tone the audio device is closed.
     static constexpr std::int64_t kAudioIdleMs = 3000;
+    // How long a window key's notice ("Sound off") stays over the picture.
+    static constexpr std::int64_t kNoticeMs = 1500;
 
     DesktopBackend(std::unique_ptr<Host> host, Clocks& clocks, const Options& options);
     ~DesktopBackend() override;
@@ -38,6 +40,8 @@ class DesktopBackend final : public Backend {
     void handle(const Event& event);
 
     bool paused() const { return paused_; }
+    // What the window shows over the picture now.
+    Overlay overlay() const;
     bool muted() const { return muted_; }
     bool fullscreen() const { return fullscreen_; }
 
@@ -51,6 +55,7 @@ class DesktopBackend final : public Backend {
     void on_key_down(const Event& event);
     void pause();
     void resume();
+    void notice(const char* text);
     void screenshot();
     // Passes the tone that should sound now to the host.
     void sound();
@@ -69,6 +74,9 @@ class DesktopBackend final : public Backend {
     bool fullscreen_ = false;
     bool muted_ = false;
     bool paused_ = false;
+    bool keys_panel_ = false;  // the pause is F1's, showing the keys
+    const char* notice_ = nullptr;
+    std::int64_t notice_until_ms_ = 0;  // steady
     std::int64_t pause_began_ms_ = 0;   // steady
     std::int64_t paused_total_ms_ = 0;  // steady time spent paused
     std::int64_t frozen_day_ms_ = 0;    // the time of day the game saw when it paused

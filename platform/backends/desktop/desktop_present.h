@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/backends/desktop/desktop_host.h"
+#include "platform/backends/desktop/desktop_overlay.h"
 #include "platform/frame.h"
 
 namespace desktop {
@@ -25,11 +26,12 @@ class Presenter {
   public:
     static constexpr int kMaxRects = Frame::kMaxDamage;
 
-    // Draws the frame's damage onto `canvas`, or the whole canvas (borders too) when `full`;
-    // `dimmed` shows it darkened with "PAUSED" over it, drawn here and never into the frame.
-    // Returns the parts of the canvas that changed; the frame's damage is left to the caller.
+    // Draws the frame's damage onto `canvas`, or the whole canvas (borders too) when `full`,
+    // with the overlay over it (a panel shows the picture darkened), drawn here and never
+    // into the frame. Returns the parts of the canvas that changed; the frame's damage is
+    // left to the caller.
     std::span<const OutRect> draw(const Frame& frame, const Canvas& canvas, Host& host, bool full,
-                                  bool dimmed);
+                                  const Overlay& overlay);
 
   private:
     void make_palette(const Frame& frame, Host& host, bool dimmed);
@@ -37,16 +39,16 @@ class Presenter {
     OutRect convert(const Frame& frame, const Canvas& canvas, const Rect& r);
     template <int kBytes>
     void convert_rows(const Frame& frame, const Canvas& canvas, const Rect& r, const OutRect& o);
-    void paused_banner(const Canvas& canvas, Host& host);
 
     std::array<std::uint32_t, kColourCount> lut_{};
     int lut_background_ = -1;
     bool lut_dimmed_ = false;
+    Overlay overlay_{};
     OutRect place_{};
     int canvas_width_ = -1, canvas_height_ = -1;
     // Source column of each output column of the picture.
     std::vector<std::uint16_t> column_of_;
-    std::array<OutRect, kMaxRects> sent_{};
+    std::array<OutRect, kMaxRects + 1> sent_{};  // the damage, and the notice over it
 };
 
 }  // namespace desktop
