@@ -120,6 +120,22 @@ TEST(CommandLine, ErrorsSayWhatWentWrong) {
     }
 }
 
+// A settings file that cannot be used costs one line, and the program goes on as without it:
+// here to the window, which cannot open without a display.
+TEST(CommandLine, ABrokenSettingsFileIsIgnoredWithOneLineAndLeftAsItIs) {
+    const fs::path dir = fixtures::temp_dir("cli-settings");
+    fs::create_directories(dir / "config" / "bloxen");
+    { std::ofstream(dir / "config" / "bloxen" / "settings") << "scale = huge\n"; }
+    const Outcome r =
+        run(dir, "-u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME=" + (dir / "config").string(), "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
+              "bloxen: ignoring the settings in " + (dir / "config/bloxen/settings").string() +
+                  " (line 1: scale is 0 to 16, not 'huge')\n");
+    EXPECT_NE(r.err.find("cannot open a window"), std::string::npos) << r.err;
+    EXPECT_EQ(fixtures::read_file(dir / "config" / "bloxen" / "settings"), "scale = huge\n");
+}
+
 TEST(CommandLine, UserDataKeepsTheTableInTheUsersDataDirectory) {
     const fs::path dir = fixtures::temp_dir("user-data");
     const std::string script =

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <string>
 
+#include "platform/backends/desktop/desktop_settings.h"
 #include "platform/backends/desktop/desktop_support.h"
 #include "platform/bios_clock.h"
 #include "platform/data_dir.h"
@@ -60,7 +61,10 @@ DesktopBackend::DesktopBackend(std::unique_ptr<Host> host, Clocks& clocks, const
       keys_([](std::uint16_t word) { keyboard::push(word); }),
       latency_(options.latency_log),
       fullscreen_(options.fullscreen),
-      muted_(options.mute) {}
+      muted_(options.mute),
+      settings_path_(options.settings_path),
+      started_fullscreen_(options.fullscreen),
+      started_muted_(options.mute) {}
 
 DesktopBackend::~DesktopBackend() {
     shutdown();
@@ -68,13 +72,39 @@ DesktopBackend::~DesktopBackend() {
 
 void DesktopBackend::shutdown() {
     latency_.close();
+    if (host_) remember_settings();
     host_.reset();
+}
+
+void DesktopBackend::note_scale(const Canvas& canvas) {
+    if (fullscreen_) return;
+    const int scale = std::min(canvas.width / kScreenWidth, canvas.height / kScreenHeight);
+    if (scale < 1) return;
+    if (first_scale_ == 0) first_scale_ = scale;
+    scale_ = scale;
+}
+
+void DesktopBackend::remember_settings() {
+    if (settings_path_.empty()) return;
+    std::string error;
+    const std::optional<Settings> was = load_settings(settings_path_, &error);
+    if (!was) return;  // broken since the start: left as it is
+    Settings now = *was;
+    if (fullscreen_ != started_fullscreen_) now.fullscreen = fullscreen_;
+    if (muted_ != started_muted_) now.sound = !muted_;
+    if (scale_ != first_scale_) now.scale = scale_;
+    if (now == *was) return;
+    if (!save_settings(settings_path_, now, &error)) {
+        std::fprintf(stderr, "bloxen: the settings were not remembered in %s: %s\n",
+                     settings_path_.c_str(), error.c_str());
+    }
 }
 
 void DesktopBackend::present(Frame& frame) {
     if (!host_ || (!full_ && !frame.dirty())) return;
-    const std::span<const OutRect> sent =
-        presenter_.draw(frame, host_->canvas(), *host_, full_, overlay());
+    const Canvas canvas = host_->canvas();
+    if (full_) note_scale(canvas);
+    const std::span<const OutRect> sent = presenter_.draw(frame, canvas, *host_, full_, overlay());
     frame.clear_damage();
     full_ = false;
     if (sent.empty()) return;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/backend.h"
 #include "platform/backends/desktop/desktop_host.h"
@@ -56,6 +57,10 @@ class DesktopBackend final : public Backend {
     void pause();
     void resume();
     void notice(const char* text);
+    // The window's scale as the player left it, taken at each full present.
+    void note_scale(const Canvas& canvas);
+    // Writes what the player changed over the settings file, if anything.
+    void remember_settings();
     void screenshot();
     // Passes the tone that should sound now to the host.
     void sound();
@@ -74,7 +79,11 @@ class DesktopBackend final : public Backend {
     bool fullscreen_ = false;
     bool muted_ = false;
     bool paused_ = false;
-    bool keys_panel_ = false;  // the pause is F1's, showing the keys
+    bool keys_panel_ = false;
+    std::string settings_path_;
+    bool started_fullscreen_ = false, started_muted_ = false;
+    int first_scale_ = 0;  // of the first windowed picture; 0 before it
+    int scale_ = 0;        // of the last one  // the pause is F1's, showing the keys
     const char* notice_ = nullptr;
     std::int64_t notice_until_ms_ = 0;  // steady
     std::int64_t pause_began_ms_ = 0;   // steady

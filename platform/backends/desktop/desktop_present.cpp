@@ -16,6 +16,21 @@ OutRect picture_size(int width, int height) {
     return {0, 0, w, w * 3 / 4};
 }
 
+OutRect window_size(int width, int height, int scale) {
+    if (scale >= 1 && kScreenWidth * scale <= width && kScreenHeight * scale <= height)
+        return {0, 0, kScreenWidth * scale, kScreenHeight * scale};
+    const OutRect size = picture_size(width, height);
+    if (size.w >= kScreenWidth) return size;
+    return {0, 0, kScreenWidth, kScreenHeight};
+}
+
+OutRect room_for_windows(const OutRect& whole, const OutRect& usable) {
+    // A panel and a title bar of a usual desktop, each up to 32 pixels.
+    constexpr int kRoom = 64;
+    if (!(usable == whole)) return usable;
+    return {whole.x, whole.y + kRoom / 2, whole.w - kRoom, whole.h - kRoom};
+}
+
 OutRect picture_place(int width, int height) {
     const OutRect size = picture_size(width, height);
     return {(width - size.w) / 2, (height - size.h) / 2, size.w, size.h};

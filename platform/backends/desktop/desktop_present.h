@@ -17,6 +17,12 @@ namespace desktop {
 // The largest picture that fits an area: a whole multiple of 640x480 keeps the pixels crisp;
 // an area smaller than that still gets all of it, in 4:3.
 OutRect picture_size(int width, int height);
+// The window's first size in an area of that size: `scale` times the screen where that fits
+// (0: none asked), else the largest whole multiple that fits, the screen's own size at least.
+OutRect window_size(int width, int height, int scale = 0);
+// The area windows may take: `usable`, or where the system does not tell it apart from the
+// `whole` output (Wayland tells no client) the whole less room for a panel and a title bar.
+OutRect room_for_windows(const OutRect& whole, const OutRect& usable);
 // Where the picture goes in an output of that size, centred, with black borders around it.
 OutRect picture_place(int width, int height);
 // The output pixels that show the frame's pixels `r` when the picture is at `place`.

@@ -122,18 +122,19 @@ class SdlHost final : public Host {
         SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
         started_ = true;
         if (!start_video(error)) return false;
-        SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
-        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-        const OutRect size = window_size(usable.w, usable.h);
+        const OutRect usable = usable_area();
+        const OutRect size = window_size(usable.w, usable.h, options.scale);
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
         if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_ = SDL_CreateWindow("BLOXEN X", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    size.w, size.h, flags);
         if (!window_) return fail(error);
-        SDL_SetWindowMinimumSize(window_, kScreenWidth / 2, kScreenHeight / 2);
         set_icon();
         if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
         SDL_ShowWindow(window_);
+        // Once shown: on Wayland the window's toplevel, which carries the limit, is made by
+        // showing it, and a limit set before is never sent.
+        SDL_SetWindowMinimumSize(window_, kScreenWidth / 2, kScreenHeight / 2);
         if (!options.fullscreen) fit_with_borders(usable, size);
         SDL_StartTextInput();
         // Controllers come and go at any time; none changes nothing.
@@ -236,12 +237,14 @@ class SdlHost final : public Host {
     void close_audio() override { speaker_.close_device(); }
 
   private:
-    // The window's first size: the largest whole multiple of the screen that fits the
-    // desktop, the screen's own size at the least.
-    static OutRect window_size(int width, int height) {
-        const OutRect size = picture_size(width, height);
-        if (size.w >= kScreenWidth) return size;
-        return {0, 0, kScreenWidth, kScreenHeight};
+    // The part of the desktop windows may take.
+    static OutRect usable_area() {
+        SDL_Rect whole{0, 0, kScreenWidth, kScreenHeight};
+        SDL_GetDisplayBounds(0, &whole);
+        SDL_Rect usable = whole;
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = whole;
+        return room_for_windows({whole.x, whole.y, whole.w, whole.h},
+                                {usable.x, usable.y, usable.w, usable.h});
     }
 
     // Without a display SDL falls back to drivers that show nothing; they count only when
@@ -288,7 +291,7 @@ class SdlHost final : public Host {
 
     // The window frame is known only once the window is on the screen; if frame and picture
     // together do not fit, take the next smaller size.
-    void fit_with_borders(const SDL_Rect& usable, OutRect size) {
+    void fit_with_borders(const OutRect& usable, OutRect size) {
         int top = 0, left = 0, bottom = 0, right = 0;
         SDL_PumpEvents();
         if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return;
