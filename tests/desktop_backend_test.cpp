@@ -155,6 +155,30 @@ TEST_F(DesktopBackend, ThePictureKeeps4To3AtTheLargestScaleThatFits) {
     expect_window_shows_frame(*d.host);
 }
 
+TEST_F(DesktopBackend, TheWindowOpensAtTheRememberedScaleOrTheLargestThatFits) {
+    const struct {
+        OutRect whole, usable;
+        int scale;
+        OutRect window;
+    } cases[] = {
+        // The usable area told (X11's work area): all of it, to the pixel.
+        {{0, 0, 1920, 1080}, {0, 32, 1920, 1048}, 0, {0, 0, 1280, 960}},
+        {{0, 0, 1280, 1024}, {0, 84, 1280, 940}, 0, {0, 0, 640, 480}},
+        // None told (Wayland): an output of 1280x960 leaves no room at 2x for a panel.
+        {{0, 0, 1280, 960}, {0, 0, 1280, 960}, 0, {0, 0, 640, 480}},
+        {{0, 0, 1920, 1080}, {0, 0, 1920, 1080}, 0, {0, 0, 1280, 960}},
+        // A remembered scale where it fits, else the largest that does; never below 1x.
+        {{0, 0, 1920, 1080}, {0, 32, 1920, 1048}, 1, {0, 0, 640, 480}},
+        {{0, 0, 1920, 1080}, {0, 32, 1920, 1048}, 3, {0, 0, 1280, 960}},
+        {{0, 0, 800, 600}, {0, 0, 800, 600}, 0, {0, 0, 640, 480}},
+    };
+    for (const auto& c : cases) {
+        const OutRect area = desktop::room_for_windows(c.whole, c.usable);
+        EXPECT_EQ(desktop::window_size(area.w, area.h, c.scale), c.window)
+            << c.whole.w << "x" << c.whole.h << " usable " << c.usable.h << " scale " << c.scale;
+    }
+}
+
 TEST_F(DesktopBackend, TheGamepadGivesTheKeysItStandsFor) {
     FakeDesktop d;
     struct Case {
