@@ -3,13 +3,13 @@
 # named as arguments too (make bench adds what only the benchmark needs).
 set -eu
 
-# The build; the tests' real window (Xvfb, a window manager, keys, screenshots, layouts); the
-# install-tree validators; the fuzzers (clang's libFuzzer); the browser build and its test;
+# The build; the tests' real window (Xvfb, a window manager, keys, screenshots, layouts, a
+# Wayland compositor); the install-tree validators and the Debian package's tools; the fuzzers (clang's libFuzzer); the browser build and its test;
 # python3 for the benchmark harness and its tests.
 PACKAGES="cmake make g++ pkg-config python3 libsdl2-dev libpng-dev zlib1g-dev hershey-fonts-data
 console-setup-linux googletest libgtest-dev libbenchmark-dev clang-format
-xvfb xauth xdotool openbox x11-utils x11-xkb-utils x11-apps
-desktop-file-utils appstream
+xvfb xauth xdotool openbox x11-utils x11-xkb-utils x11-apps weston
+desktop-file-utils appstream debhelper lintian dpkg-dev fakeroot
 clang-14 libclang-rt-14-dev llvm-14
 emscripten nodejs chromium chromium-driver $*"
 

@@ -11,9 +11,12 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/backends/backends.h"
 #include "platform/backends/desktop/desktop_backend.h"
+#include "platform/backends/desktop/desktop_crash_note.h"
 #include "platform/backends/desktop/desktop_pad_watch.h"
 #include "platform/backends/desktop/desktop_speaker.h"
 #include "platform/backends/desktop/desktop_support.h"
@@ -247,21 +250,51 @@ class SdlHost final : public Host {
                                 {usable.x, usable.y, usable.w, usable.h});
     }
 
-    // Without a display SDL falls back to drivers that show nothing; they count only when
-    // asked for by name (SDL_VIDEODRIVER), as tests and benchmarks do.
-    bool start_video(std::string* error) {
-        int status = 0;
-        {
-            const QuietStderr quiet;  // the display libraries' own complaints
-            status = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    // The video drivers to try, in SDL's order: those asked for by name (SDL_VIDEODRIVER,
+    // as tests and benchmarks do), else every one but those that show nothing, which SDL
+    // would fall back to without a display.
+    static std::vector<std::string> video_drivers() {
+        std::vector<std::string> names;
+        if (const char* asked = SDL_getenv("SDL_VIDEODRIVER"); asked && *asked) {
+            for (std::string_view rest = asked; !rest.empty();) {
+                const std::size_t comma = std::min(rest.find(','), rest.size());
+                if (comma > 0) names.emplace_back(rest.substr(0, comma));
+                rest.remove_prefix(std::min(comma + 1, rest.size()));
+            }
+            return names;
         }
-        if (status != 0) return fail(error);
-        const std::string driver = SDL_GetCurrentVideoDriver();
-        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-        if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
-            !(asked && SDL_strcasecmp(asked, driver.c_str()) == 0)) {
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+            const std::string name = SDL_GetVideoDriver(i);
+            if (name != "offscreen" && name != "dummy" && name != "evdev") names.push_back(name);
+        }
+        return names;
+    }
+
+    // One driver at a time, so that a driver that crashes is named: the display libraries'
+    // chatter is muted while they start, but not the line a crash leaves.
+    bool start_video(std::string* error) {
+        CrashNote note;
+        std::string driver;
+        for (const std::string& name : video_drivers()) {
+            note.say("bloxen: cannot open a window: the " + name +
+                     " video driver crashed while starting");
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name.c_str(), SDL_HINT_OVERRIDE);
+            int status = 0;
+            {
+                const QuietStderr quiet;
+                status = SDL_InitSubSystem(SDL_INIT_VIDEO);
+            }
+            if (status == 0) {
+                driver = name;
+                break;
+            }
+        }
+        if (driver.empty()) {
+            const char* asked = SDL_getenv("SDL_VIDEODRIVER");
             const char* display = SDL_getenv("DISPLAY");
-            if (display && *display) {
+            if (asked && *asked) {
+                // SDL's own words for the driver asked for.
+            } else if (display && *display) {
                 SDL_SetError("no display server answers at DISPLAY=%s", display);
             } else {
                 SDL_SetError("no display (neither DISPLAY nor WAYLAND_DISPLAY leads to one)");
