@@ -30,16 +30,15 @@ Weston::Weston(const XSession* x, int width, int height, int scale) {
                                      "--log=" + (runtime_ / "weston.log").string()};
     std::vector<std::string> env = {"XDG_RUNTIME_DIR=" + runtime_.string()};
     if (x) {
-        argv.insert(argv.end(), {"--backend=x11-backend.so", "--use-pixman",
-                                 "--width=" + std::to_string(width),
-                                 "--height=" + std::to_string(height),
-                                 "--scale=" + std::to_string(scale)});
+        argv.insert(argv.end(),
+                    {"--backend=x11-backend.so", "--use-pixman", "--width=" + std::to_string(width),
+                     "--height=" + std::to_string(height), "--scale=" + std::to_string(scale)});
         env.push_back("DISPLAY=" + x->display());
     } else {
         argv.push_back("--backend=headless-backend.so");
     }
-    server_ = Child(argv, env, {"WAYLAND_DISPLAY", "WAYLAND_SOCKET", x ? "" : "DISPLAY"}, "/",
-                    false);
+    server_ =
+        Child(argv, env, {"WAYLAND_DISPLAY", "WAYLAND_SOCKET", x ? "" : "DISPLAY"}, "/", false);
     // Ready once its socket is there.
     for (int i = 0; i < 200 && !std::filesystem::exists(runtime_ / socket_); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));

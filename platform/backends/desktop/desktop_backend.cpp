@@ -104,7 +104,7 @@ void DesktopBackend::present(Frame& frame) {
     if (!host_ || (!full_ && !frame.dirty())) return;
     const Canvas canvas = host_->canvas();
     if (full_) note_scale(canvas);
-    const std::span<const OutRect> sent = presenter_.draw(frame, canvas, *host_, full_, overlay());
+    const std::span<const OutRect> sent = presenter_.draw(frame, canvas, full_, overlay());
     frame.clear_damage();
     full_ = false;
     if (sent.empty()) return;

@@ -53,14 +53,15 @@ OutRect scaled(const Rect& r, const OutRect& place) {
     return {place.x + x0, place.y + y0, x1 - x0, y1 - y0};
 }
 
-void Presenter::make_palette(const Frame& frame, Host& host, bool dimmed) {
+void Presenter::make_palette(const Frame& frame, const PixelFormat& format, bool dimmed) {
     lut_background_ = frame.background();
     lut_dimmed_ = dimmed;
+    lut_format_ = format;
     for (int i = 0; i < kColourCount; ++i) {
         std::uint32_t rgb = shown_rgb(std::uint8_t(i), frame.background());
         // Dimmed to about three eighths, so the banner stands out.
         if (dimmed) rgb = ((rgb >> 2) & 0x3F3F3F) + ((rgb >> 3) & 0x1F1F1F);
-        lut_[std::size_t(i)] = host.map_rgb(rgb);
+        lut_[std::size_t(i)] = format.map(rgb);
     }
 }
 
@@ -132,19 +133,20 @@ OutRect Presenter::convert(const Frame& frame, const Canvas& canvas, const Rect&
     return o;
 }
 
-std::span<const OutRect> Presenter::draw(const Frame& frame, const Canvas& canvas, Host& host,
-                                         bool full, const Overlay& overlay) {
+std::span<const OutRect> Presenter::draw(const Frame& frame, const Canvas& canvas, bool full,
+                                         const Overlay& overlay) {
     if (!canvas.pixels || canvas.width <= 0 || canvas.height <= 0) return {};
     place_on(canvas);
     const bool dimmed = overlay.panel != Overlay::None;
     full = full || !(overlay == overlay_);
     overlay_ = overlay;
+    full = full || canvas.format != lut_format_;
     if (full || frame.background() != lut_background_ || dimmed != lut_dimmed_)
-        make_palette(frame, host, dimmed);
-    const Inks ink{host.map_rgb(0x000000), host.map_rgb(0xFFFFFF), host.map_rgb(0xFFFF55),
-                   host.map_rgb(0x000020)};
+        make_palette(frame, canvas.format, dimmed);
+    const PixelFormat& f = canvas.format;
+    const Inks ink{f.map(0x000000), f.map(0xFFFFFF), f.map(0xFFFF55), f.map(0x000020)};
     if (full || dimmed) {
-        const std::uint32_t black = host.map_rgb(0);
+        const std::uint32_t black = canvas.format.map(0);
         for (int y = 0; y < canvas.height; ++y) {
             for (int x = 0; x < canvas.width; ++x)
                 std::memcpy(pixel_at(canvas, x, y), &black, std::size_t(canvas.bytes_per_pixel));

@@ -36,11 +36,11 @@ class Presenter {
     // with the overlay over it (a panel shows the picture darkened), drawn here and never
     // into the frame. Returns the parts of the canvas that changed; the frame's damage is
     // left to the caller.
-    std::span<const OutRect> draw(const Frame& frame, const Canvas& canvas, Host& host, bool full,
+    std::span<const OutRect> draw(const Frame& frame, const Canvas& canvas, bool full,
                                   const Overlay& overlay);
 
   private:
-    void make_palette(const Frame& frame, Host& host, bool dimmed);
+    void make_palette(const Frame& frame, const PixelFormat& format, bool dimmed);
     void place_on(const Canvas& canvas);
     OutRect convert(const Frame& frame, const Canvas& canvas, const Rect& r);
     template <int kBytes>
@@ -50,6 +50,7 @@ class Presenter {
     int lut_background_ = -1;
     bool lut_dimmed_ = false;
     Overlay overlay_{};
+    PixelFormat lut_format_{};
     OutRect place_{};
     int canvas_width_ = -1, canvas_height_ = -1;
     // Source column of each output column of the picture.
