@@ -6,13 +6,14 @@ TEST_BUILD ?= build/test
 WEB_BUILD ?= build/web
 TEST_WEB_BUILD ?= build/test-web
 FUZZ_BUILD ?= build/fuzz
+DEB_BUILD ?= build/deb
 FUZZ_CXX ?= clang++-14
 FUZZ_TIME ?= 60
 # The fuzz targets are the files fuzz/NAME_fuzz.cpp.
 FUZZERS = $(patsubst fuzz/%_fuzz.cpp,%,$(wildcard fuzz/*_fuzz.cpp))
 SOAK_GAMES ?= 60
 
-.PHONY: deps run build web test fuzz-build fuzz soak bench format update-expected clean
+.PHONY: deps run build web deb test fuzz-build fuzz soak bench format update-expected clean
 
 deps:
 	@tools/install-deps.sh
@@ -41,11 +42,23 @@ web: deps
 	cmake --build $(BUILD) -j$(JOBS) --target bloxen_fontgen
 	$(call web_build,$(WEB_BUILD),$(BUILD)/tools/fontgen/bloxen_fontgen)
 
+# The Debian package of the desktop program ($(DEB_BUILD)/bloxen_*.deb), built by debhelper from
+# a copy of the tree, so the build leaves nothing in it; the tests are make test's.
+define deb_build
+	rm -rf $(DEB_BUILD) && mkdir -p $(DEB_BUILD)/src
+	tar --exclude=./build --exclude=./.git --exclude=node_modules -cf - . | tar -xf - -C $(DEB_BUILD)/src
+	cd $(DEB_BUILD)/src && DEB_BUILD_OPTIONS="nocheck parallel=$(JOBS)" dpkg-buildpackage -b -us -uc
+endef
+
+deb: deps
+	$(deb_build)
+
 test: deps
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBLOXEN_WERROR=ON -DBLOXEN_BENCH=ON \
-		-DBLOXEN_WEB_DIR=$(abspath $(TEST_WEB_BUILD))
+		-DBLOXEN_WEB_DIR=$(abspath $(TEST_WEB_BUILD)) -DBLOXEN_DEB_DIR=$(abspath $(DEB_BUILD))
 	cmake --build $(TEST_BUILD) -j$(JOBS)
 	$(call web_build,$(TEST_WEB_BUILD),$(TEST_BUILD)/tools/fontgen/bloxen_fontgen,-DBLOXEN_WERROR=ON)
+	$(deb_build)
 	ctest --test-dir $(TEST_BUILD) --output-on-failure -j$(JOBS)
 	$(call fuzz_build,$(TEST_BUILD)/tools/fontgen/bloxen_fontgen)
 	ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j$(JOBS)

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -252,5 +253,28 @@ TEST_F(RememberedWindow, OpensAtTheRememberedScaleAndRemembersTheNewOne) {
               "# The picture's whole multiple in a window; 0: the largest that fits.\n"
               "scale = 2\n");
 }
+
+#ifdef BLOXEN_DEB_DIR
+// The program as the Debian package installs it, unpacked where the test likes.
+class PackagedWindow : public Window {
+  protected:
+    std::vector<std::string> command() const override {
+        const fs::path root = fixtures::temp_dir("deb-root");
+        std::string deb;
+        for (const auto& entry : fs::directory_iterator(BLOXEN_DEB_DIR)) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("bloxen_") && name.ends_with(".deb")) deb = entry.path().string();
+        }
+        EXPECT_FALSE(deb.empty()) << "no package in " BLOXEN_DEB_DIR " (make deb)";
+        EXPECT_EQ(std::system(("dpkg-deb -x '" + deb + "' '" + root.string() + "'").c_str()), 0);
+        return {(root / "usr/games/bloxen").string()};
+    }
+};
+
+TEST_F(PackagedWindow, StartsToTheMenu) {
+    const RgbImage menu = expected("menu_start.png");
+    EXPECT_EQ(wrong_pixels(grab_showing(menu), menu), 0);
+}
+#endif
 
 }  // namespace
