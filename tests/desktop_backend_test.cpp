@@ -243,12 +243,25 @@ TEST_F(DesktopBackend, LeavingTheWindowReleasesKeysAndPausesUntilTheNextPress) {
     bar(0, 0, 100, 100);
     b.present(screen_frame);
 
+    // Focus or sight taken back at once, as window systems sometimes report: no pause.
+    const Event none{};
+    for (const Event::Kind left : {Event::FocusLost, Event::Minimised}) {
+        desk.handle(Event{.kind = left});
+        d.clocks.advance_ms(desktop::DesktopBackend::kLeftMs - 1);
+        desk.handle(Event{.kind = left == Event::FocusLost ? Event::FocusGained : Event::Exposed});
+        d.clocks.advance_ms(1000);
+        desk.handle(none);
+        EXPECT_FALSE(desk.paused()) << int(left);
+    }
+
     d.clocks.advance_ms(100);
     desk.handle(key_event(Event::KeyDown, kLeft));
-    const std::int32_t ticks = b.bios_ticks();
     b.tone(440);
     desk.handle(Event{.kind = Event::FocusLost});
-    EXPECT_TRUE(desk.paused());
+    d.clocks.advance_ms(desktop::DesktopBackend::kLeftMs);
+    const std::int32_t ticks = b.bios_ticks();
+    desk.handle(none);
+    EXPECT_TRUE(desk.paused()) << "left for a moment: paused";
     EXPECT_EQ(d.host->tones, (std::vector<unsigned>{440, 0}));  // the sound stops
 
     // The dimmed picture with its banner is the window's alone; the frame stays as it was.
@@ -279,6 +292,8 @@ TEST_F(DesktopBackend, LeavingTheWindowReleasesKeysAndPausesUntilTheNextPress) {
 
     // Minimising pauses too; the Pause key pauses and resumes, modifiers do not resume.
     desk.handle(Event{.kind = Event::Minimised});
+    d.clocks.advance_ms(desktop::DesktopBackend::kLeftMs);
+    desk.handle(none);
     EXPECT_TRUE(desk.paused());
     desk.handle(key_event(Event::KeyDown, kPause));
     EXPECT_FALSE(desk.paused());

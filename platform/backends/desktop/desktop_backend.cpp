@@ -183,6 +183,7 @@ int DesktopBackend::sooner(int ms) {
     if (const std::optional<std::int64_t> due = keys_.next_due()) take(*due);
     if (audio_open_ && sent_hz_ == 0) take(silent_since_ms_ + kAudioIdleMs);
     if (notice_) take(notice_until_ms_);
+    if (pause_due_ms_) take(*pause_due_ms_);
     return int(wait);
 }
 
@@ -194,6 +195,7 @@ void DesktopBackend::pump_once(int timeout_ms) {
             handle(event);
         } while (host_->next_event(event, 0));
     }
+    pause_if_left();
     if (!paused_) keys_.repeat(clocks_.steady_ms());
     if (notice_ && clocks_.steady_ms() >= notice_until_ms_) {
         notice_ = nullptr;
@@ -210,7 +212,15 @@ void DesktopBackend::pump(int timeout_ms) {
     }
 }
 
+void DesktopBackend::pause_if_left() {
+    if (pause_due_ms_ && clocks_.steady_ms() >= *pause_due_ms_) {
+        pause_due_ms_.reset();
+        pause();
+    }
+}
+
 void DesktopBackend::handle(const Event& event) {
+    pause_if_left();
     switch (event.kind) {
         case Event::Quit:
             std::exit(0);
@@ -228,9 +238,18 @@ void DesktopBackend::handle(const Event& event) {
             // The key-ups of held keys go to another window: they count as released.
             keys_.focus_lost();
             pads_.release_all();
-            pause();
+            // The game pauses once the window has stayed left a moment: a report of focus
+            // lost or of the window hidden that the window system takes back at once (focus
+            // or sight back within it) changes nothing for the player, and must not pause.
+            if (!paused_ && !pause_due_ms_) pause_due_ms_ = clocks_.steady_ms() + kLeftMs;
+            break;
+        case Event::FocusGained:
+            pause_due_ms_.reset();
             break;
         case Event::Exposed:
+            pause_due_ms_.reset();
+            full_ = true;
+            break;
         case Event::Resized:
             full_ = true;
             break;
@@ -285,6 +304,7 @@ void DesktopBackend::on_key_down(const Event& event) {
 }
 
 void DesktopBackend::pause() {
+    pause_due_ms_.reset();
     if (paused_) return;
     frozen_day_ms_ = game_ms_since_midnight();
     pause_began_ms_ = clocks_.steady_ms();

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/backend.h"
@@ -25,6 +26,8 @@ class DesktopBackend final : public Backend {
     static constexpr std::int64_t kAudioIdleMs = 3000;
     // How long a window key's notice ("Sound off") stays over the picture.
     static constexpr std::int64_t kNoticeMs = 1500;
+    // How long the window must stay without focus, or hidden, before the game pauses.
+    static constexpr std::int64_t kLeftMs = 300;
 
     DesktopBackend(std::unique_ptr<Host> host, Clocks& clocks, const Options& options);
     ~DesktopBackend() override;
@@ -55,6 +58,8 @@ class DesktopBackend final : public Backend {
     int sooner(int ms);
     void on_key_down(const Event& event);
     void pause();
+    // Pauses once the window has stayed left long enough.
+    void pause_if_left();
     void resume();
     void notice(const char* text);
     // The window's scale as the player left it, taken at each full present.
@@ -80,6 +85,7 @@ class DesktopBackend final : public Backend {
     bool muted_ = false;
     bool paused_ = false;
     bool keys_panel_ = false;
+    std::optional<std::int64_t> pause_due_ms_;  // steady: the window was left, not yet long
     std::string settings_path_;
     bool started_fullscreen_ = false, started_muted_ = false;
     int first_scale_ = 0;  // of the first windowed picture; 0 before it
