@@ -116,6 +116,20 @@ TEST(DesktopSettings, TheWindowRemembersWhatThePlayerChanged) {
     std::string error;
     EXPECT_EQ(desktop::load_settings(path, &error), (Settings{false, true, 1})) << error;
 
+    // At two pixels a size unit (a Wayland output at scale 2), the picture at 2x in pixels is
+    // a window of 1x, and so it opens next time.
+    std::filesystem::remove(path);
+    session([](fixtures::FakeDesktop& d) {
+        d.host->pixels_per_point = 2;
+        d.host->resize(2560, 1920);
+        d.backend->handle(desktop::Event{.kind = desktop::Event::Resized});
+        d.backend->present(screen_frame);
+        d.host->resize(1280, 960);
+        d.backend->handle(desktop::Event{.kind = desktop::Event::Resized});
+        d.backend->present(screen_frame);
+    });
+    EXPECT_EQ(desktop::load_settings(path, &error), (Settings{false, true, 1})) << error;
+
     write(path, "sound = loud\n");
     session([](fixtures::FakeDesktop& d) { d.press(usb::kF8); });
     EXPECT_EQ(fixtures::read_file(path), "sound = loud\n");

@@ -78,7 +78,9 @@ void DesktopBackend::shutdown() {
 
 void DesktopBackend::note_scale(const Canvas& canvas) {
     if (fullscreen_) return;
-    const int scale = std::min(canvas.width / kScreenWidth, canvas.height / kScreenHeight);
+    // In the window's size units, as the window is opened with it.
+    const int scale = std::min(canvas.width / kScreenWidth, canvas.height / kScreenHeight) /
+                      std::max(1, canvas.pixels_per_point);
     if (scale < 1) return;
     if (first_scale_ == 0) first_scale_ = scale;
     scale_ = scale;

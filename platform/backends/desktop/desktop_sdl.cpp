@@ -209,12 +209,15 @@ class SdlHost final : public Host {
         // Surfaces of 3 and 4 bytes have 8 bits a channel; alpha, where there is one, opaque.
         const SDL_PixelFormat& f = *surface->format;
         const PixelFormat format{f.Rshift, f.Gshift, f.Bshift, f.Amask};
+        int points = 0;
+        SDL_GetWindowSize(window_, &points, nullptr);
         return {static_cast<std::uint8_t*>(surface->pixels),
                 surface->pitch,
                 f.BytesPerPixel,
                 surface->w,
                 surface->h,
-                format};
+                format,
+                points > 0 ? std::max(1, surface->w / points) : 1};
     }
 
     void update(std::span<const OutRect> rects) override {
