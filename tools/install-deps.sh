@@ -9,7 +9,7 @@ set -eu
 PACKAGES="cmake make g++ pkg-config python3 libsdl2-dev libpng-dev zlib1g-dev hershey-fonts-data
 console-setup-linux googletest libgtest-dev libbenchmark-dev clang-format
 xvfb xauth xdotool openbox x11-utils x11-xkb-utils x11-apps weston
-desktop-file-utils appstream debhelper lintian dpkg-dev
+desktop-file-utils appstream build-essential debhelper lintian dpkg-dev
 clang-14 libclang-rt-14-dev llvm-14
 emscripten nodejs chromium chromium-driver $*"
 
