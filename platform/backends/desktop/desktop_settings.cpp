@@ -1,12 +1,11 @@
 #include "platform/backends/desktop/desktop_settings.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <system_error>
 
@@ -92,29 +91,34 @@ bool save_settings(const std::string& path, const Settings& settings, std::strin
     const std::filesystem::path file(path);
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    std::string temp = path + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        *error = std::strerror(errno);
-        return false;
+    // A name of its own beside the file, renamed over it once whole: a reader sees the old
+    // file or the new one, never half of one.
+    std::random_device random;
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".new-%08x", unsigned(random()));
+    const std::filesystem::path temp = path + suffix;
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            *error = std::strerror(errno);
+            return false;
+        }
+        out << "# What BLOXEN X remembers between runs (F11, F8, the window's size).\n"
+            << "fullscreen = " << (settings.fullscreen ? "yes" : "no") << "\n"
+            << "sound = " << (settings.sound ? "yes" : "no") << "\n"
+            << "# The picture's whole multiple in a window; 0: the largest that fits.\n"
+            << "scale = " << settings.scale << "\n";
+        out.close();
+        if (!out) {
+            *error = std::strerror(errno);
+            std::filesystem::remove(temp, ec);
+            return false;
+        }
     }
-    std::FILE* out = ::fdopen(fd, "w");
-    bool ok = out != nullptr;
-    if (ok) {
-        ok = std::fprintf(out,
-                          "# What BLOXEN X remembers between runs (F11, F8, the window's size).\n"
-                          "fullscreen = %s\nsound = %s\n"
-                          "# The picture's whole multiple in a window; 0: the largest that fits.\n"
-                          "scale = %d\n",
-                          settings.fullscreen ? "yes" : "no", settings.sound ? "yes" : "no",
-                          settings.scale) > 0;
-        ok = std::fclose(out) == 0 && ok;
-    } else {
-        ::close(fd);
-    }
-    if (!ok || std::rename(temp.c_str(), path.c_str()) != 0) {
-        *error = std::strerror(errno);
-        std::remove(temp.c_str());
+    std::filesystem::rename(temp, file, ec);
+    if (ec) {
+        *error = ec.message();
+        std::filesystem::remove(temp, ec);
         return false;
     }
     return true;
