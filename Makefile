@@ -19,7 +19,7 @@ DEPS = @tools/install-deps.sh
 
 build:
 	$(DEPS) play
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBLOXEN_TESTS=OFF
 	cmake --build $(BUILD) -j$(JOBS) --target bloxen
 
 run: build
@@ -39,7 +39,7 @@ endef
 
 web:
 	$(DEPS) play web
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBLOXEN_TESTS=OFF
 	cmake --build $(BUILD) -j$(JOBS) --target bloxen_fontgen
 	$(call web_build,$(WEB_BUILD),$(BUILD)/tools/fontgen/bloxen_fontgen)
 
@@ -64,7 +64,7 @@ endef
 
 fuzz-build:
 	$(DEPS) play fuzz
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBLOXEN_TESTS=OFF
 	cmake --build $(BUILD) -j$(JOBS) --target bloxen_fontgen
 	$(call fuzz_build,$(BUILD)/tools/fontgen/bloxen_fontgen)
 
