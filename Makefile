@@ -9,7 +9,8 @@ TEST_WEB_BUILD ?= build/test-web
 FUZZ_BUILD ?= build/fuzz
 FUZZ_CXX ?= clang++-14
 FUZZ_TIME ?= 60
-FUZZERS = table_file script name_entry
+# The fuzz targets are the files fuzz/NAME_fuzz.cpp.
+FUZZERS = $(patsubst fuzz/%_fuzz.cpp,%,$(wildcard fuzz/*_fuzz.cpp))
 SOAK_GAMES ?= 60
 # The groups of tools/install-deps.sh that make test installs; a group a test needs goes here.
 TEST_GROUPS = play test web fuzz
@@ -59,7 +60,7 @@ define fuzz_build
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DBLOXEN_FUZZ=ON -DBLOXEN_TESTS=OFF -DBLOXEN_WERROR=ON \
 		-DBLOXEN_FONTGEN_EXECUTABLE=$(abspath $(1))
-	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target $(FUZZERS:%=%_fuzz)
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target bloxen_fuzzers
 endef
 
 fuzz-build:
