@@ -2,17 +2,19 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <string>
-#include <string_view>
-#include <vector>
+#include <optional>
+
+#include "platform/file_links.h"
 
 namespace replace_file {
 
@@ -24,6 +26,7 @@ bool write_all(int fd, const char* bytes, std::size_t size) {
     while (size > 0) {
         const ssize_t n = ::write(fd, bytes, size);
         if (n < 0 && errno == EINTR) continue;
+        if (n == 0) errno = ENOSPC;
         if (n <= 0) return false;
         bytes += n;
         size -= std::size_t(n);
@@ -37,27 +40,15 @@ std::string directory_of(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// The file a save replaces: `path` itself, or where its symbolic links lead, so that the
-// links stay links.
-std::string target_of(const char* path) {
-    std::string p = path;
-    for (int hops = 0; hops < 16; ++hops) {
-        struct stat st {};
-        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
-        std::vector<char> to(std::size_t(st.st_size > 0 ? st.st_size : 4095) + 1);
-        const ssize_t n = ::readlink(p.c_str(), to.data(), to.size());
-        if (n <= 0 || std::size_t(n) >= to.size()) return p;
-        const std::string link(to.data(), std::size_t(n));
-        p = link[0] == '/' || p.find('/') == std::string::npos ? link
-                                                               : directory_of(p) + "/" + link;
-    }
-    return p;
+std::string name_of(const std::string& path) {
+    return path.substr(path.rfind('/') + 1);
 }
 
-// The temporary files of a save sit beside the file they replace, named from it.
-std::string temp_template_of(const std::string& target) {
-    return target + ".XXXXXX";
-}
+// Mended: saves clean up only their own temporary files. Any "DATA.BLS." and six letters or
+// digits used to count as one, so the cleaner removed the player's DATA.BLS.backup or
+// DATA.BLS.201912; the ending is now one no person would choose.
+constexpr std::string_view kTempMark = ".bloxen-save-";
+constexpr std::size_t kTempLetters = 8;
 
 // Makes the rename itself durable; a file system that cannot sync a directory still has
 // the new file whole, so a failure here changes nothing.
@@ -68,37 +59,65 @@ void sync_directory(const std::string& directory) {
     ::close(fd);
 }
 
-mode_t current_umask() {
-    const mode_t mask = ::umask(0);
+// Mended: a new DATA.BLS can be written again. It was made `0666 & ~umask`, and the
+// WebAssembly builds' C library starts with a umask of 0777, so the file came out with mode
+// 000 and every later save was refused. A umask that leaves the owner no write to a new file
+// is not followed; the usual one stands in.
+mode_t create_mode() {
+    mode_t mask = ::umask(0);
     ::umask(mask);
-    return mask;
+    if (mask & S_IWUSR) mask = 022;
+    return 0666 & ~mask;
+}
+
+// The temporary file, made afresh under a name no other file has (never through a link
+// left under one).
+int create_temp(const std::string& target, std::string* temp_path) {
+    static std::uint64_t state =
+        std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+        std::uint64_t(::getpid()) << 32;
+    constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::uint64_t z = state += 0x9E3779B97F4A7C15u;  // splitmix64
+        z = (z ^ z >> 30) * 0xBF58476D1CE4E5B9u;
+        z = (z ^ z >> 27) * 0x94D049BB133111EBu;
+        z ^= z >> 31;
+        std::string name = target + std::string(kTempMark);
+        for (std::size_t i = 0; i < kTempLetters; ++i, z /= 36) name += kLetters[z % 36];
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, create_mode());
+        if (fd >= 0 || errno != EEXIST) {
+            *temp_path = name;
+            return fd;
+        }
+    }
+    return -1;
 }
 
 constexpr std::time_t kLeftoverAge = 60;
 
-// Whether `name` is `prefix` and six characters of the kind mkstemp puts in their place.
-bool temp_name_of(std::string_view name, std::string_view prefix) {
-    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) return false;
-    for (char c : name.substr(prefix.size())) {
-        const bool alnum =
-            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (!alnum) return false;
+}  // namespace
+
+bool temp_name_of(std::string_view name, std::string_view target) {
+    if (name.size() != target.size() + kTempMark.size() + kTempLetters ||
+        !name.starts_with(target) || name.substr(target.size(), kTempMark.size()) != kTempMark) {
+        return false;
+    }
+    for (char c : name.substr(target.size() + kTempMark.size())) {
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
     }
     return true;
 }
 
-}  // namespace
-
 void remove_leftovers(const char* path, std::size_t max_size) {
-    const std::string target = target_of(path);
-    const std::string dir = directory_of(target);
-    // The temporary files' names: the target's name, '.' and six characters.
-    const std::string prefix = target.substr(target.rfind('/') + 1) + ".";
-    DIR* listing = ::opendir(dir.c_str());
+    std::string why;
+    const std::optional<std::string> target = file_links::target(path, &why);
+    if (!target) return;
+    const std::string target_name = name_of(*target);
+    DIR* listing = ::opendir(directory_of(*target).c_str());
     if (!listing) return;
     const std::time_t now = std::time(nullptr);
     while (const dirent* entry = ::readdir(listing)) {
-        if (!temp_name_of(entry->d_name, prefix)) continue;
+        if (!temp_name_of(entry->d_name, target_name)) continue;
         struct stat info {};
         if (::fstatat(::dirfd(listing), entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
@@ -110,32 +129,59 @@ void remove_leftovers(const char* path, std::size_t max_size) {
     ::closedir(listing);
 }
 
+Lock::Lock(const char* path) {
+    std::string why;
+    const std::optional<std::string> target = file_links::target(path, &why);
+    if (!target) return;
+    fd_ = ::open(directory_of(*target).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return;
+    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    }
+}
+
+Lock::~Lock() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
 void set_before_rename_hook(void (*hook)()) {
     before_rename = hook;
 }
 
-bool replace(const char* link_or_path, const char* bytes, std::size_t size) {
-    const std::string target = target_of(link_or_path);
+bool replace(const char* link_or_path, const char* bytes, std::size_t size, std::string* why) {
+    const auto fail = [&](const std::string& reason) {
+        *why = reason;
+        return false;
+    };
+    // Mended: a save replaces only a plain file, found through at most 40 links. A device, a
+    // pipe or the 17th link of a chain used to be replaced by a plain file, and a loop of
+    // links was broken; now such a save is refused and the links and the node stay as they are.
+    const std::optional<std::string> found = file_links::target(link_or_path, why);
+    if (!found) return false;
+    const std::string& target = *found;
     const char* path = target.c_str();
     struct stat old {};
     const bool had_old = ::stat(path, &old) == 0;
-    if (had_old && ::access(path, W_OK) != 0) return false;
+    if (had_old && !S_ISREG(old.st_mode)) return fail(target + " is not a plain file");
+    // A file that may not be written is left alone, as opening it for writing would be.
+    if (had_old && ::access(path, W_OK) != 0) return fail(target + ": " + std::strerror(errno));
 
     // A name of its own for every save, beside the file it replaces: two copies of the game
     // saving at once, a file or link that happens to carry the name, or one left by a run
     // stopped mid-write are never written through or taken for ours.
-    std::string temp_name = temp_template_of(target);
-    char* temp_path = temp_name.data();
-    const int fd = ::mkstemp(temp_path);
-    if (fd < 0) return false;
-    bool ok = write_all(fd, bytes, size) && ::fsync(fd) == 0;
-    // The new file gets the old one's permissions, or those a plain create would give.
-    if (ok) ::fchmod(fd, had_old ? (old.st_mode & 0777) : (0666 & ~current_umask()));
-    ok = ::close(fd) == 0 && ok;
-    if (ok && before_rename) before_rename();
-    if (!ok || std::rename(temp_path, path) != 0) {
-        ::unlink(temp_path);
-        return false;
+    std::string temp_path;
+    const int fd = create_temp(target, &temp_path);
+    if (fd < 0) {
+        return fail("cannot make a file in " + directory_of(target) + ": " + std::strerror(errno));
+    }
+    int error = 0;
+    if (!write_all(fd, bytes, size) || ::fsync(fd) != 0) error = errno;
+    if (!error && had_old) ::fchmod(fd, old.st_mode & 0777);
+    if (::close(fd) != 0 && !error) error = errno;
+    if (!error && before_rename) before_rename();
+    if (!error && std::rename(temp_path.c_str(), path) != 0) error = errno;
+    if (error) {
+        ::unlink(temp_path.c_str());
+        return fail(target + ": " + std::strerror(error));
     }
     sync_directory(directory_of(target));
     return true;

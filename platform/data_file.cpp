@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/data_dir.h"
+
 namespace data_file {
 
 namespace {
@@ -16,6 +18,13 @@ struct Copy {
 };
 
 Copy state;
+// The file's bytes as this run last read or saved them, once it has; a missing file reads as
+// an empty one.
+std::optional<std::string> seen;
+// What a stream over the file reads.
+std::string read_buffer;
+std::string out_path;
+void (*reread_store)() = nullptr;
 
 // Mended: a DATA.BLS that is not a plain file reads as missing: a pipe or device under that
 // name would hold up the start for ever.
@@ -31,34 +40,52 @@ int open_plain(const std::string& path) {
     return fd;
 }
 
-void load(const std::string& path) {
-    state.loaded = true;
+// The file's first kMaxBytes, or none when it cannot be read.
+std::optional<std::string> read_file(const std::string& path) {
     const int fd = open_plain(path);
-    if (fd < 0) return;
-    state.bytes.resize(kMaxBytes);
+    if (fd < 0) return std::nullopt;
+    std::string bytes(kMaxBytes, '\0');
     std::size_t size = 0;
     while (size < kMaxBytes) {
-        const ssize_t n = ::read(fd, state.bytes.data() + size, kMaxBytes - size);
+        const ssize_t n = ::read(fd, bytes.data() + size, kMaxBytes - size);
         if (n <= 0) break;
         size += std::size_t(n);
     }
     ::close(fd);
-    state.bytes.resize(size);
+    bytes.resize(size);
+    return bytes;
+}
+
+std::FILE* stream_over(const std::string& bytes) {
+    if (bytes.empty()) return nullptr;
+    return ::fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
 }
 
 }  // namespace
 
+std::string table_path() {
+    // Kept: DATA.BLS keeps its old form and place: a relative name, in the working directory.
+    return data_dir::available() ? data_dir::path("DATA.BLS") : "";
+}
+
 std::FILE* open_for_reading(const std::string& path) {
     if (!state.in_use) {
-        const int fd = open_plain(path);
-        if (fd < 0) return nullptr;
-        std::FILE* file = ::fdopen(fd, "rb");
-        if (!file) ::close(fd);
-        return file;
+        seen = read_file(path).value_or("");
+        read_buffer = *seen;
+        return stream_over(read_buffer);
     }
-    if (!state.loaded) load(path);
-    if (state.bytes.empty()) return nullptr;
-    return ::fmemopen(state.bytes.data(), state.bytes.size(), "rb");
+    if (!state.loaded) {
+        state.loaded = true;
+        state.bytes = read_file(path).value_or("");
+    }
+    seen = state.bytes;
+    return stream_over(state.bytes);
+}
+
+bool changed_since_seen(const std::string& path) {
+    if (!seen || state.saves_in_memory) return false;
+    if (reread_store) reread_store();
+    return read_file(path).value_or("") != *seen;
 }
 
 bool keep_save(const char* bytes, std::size_t size) {
@@ -67,6 +94,14 @@ bool keep_save(const char* bytes, std::size_t size) {
         state.loaded = true;
     }
     return state.saves_in_memory;
+}
+
+bool saves_in_memory() {
+    return state.saves_in_memory;
+}
+
+void saved(const char* bytes, std::size_t size) {
+    seen = std::string(bytes, size);
 }
 
 void use_copy(std::optional<std::string> start, bool saves_in_memory) {
@@ -81,6 +116,18 @@ void use_copy(std::optional<std::string> start, bool saves_in_memory) {
 
 const std::string& copy() {
     return state.bytes;
+}
+
+void set_save_path(const std::string& path) {
+    out_path = path;
+}
+
+const std::string& save_path() {
+    return out_path;
+}
+
+void set_reread(void (*reread)()) {
+    reread_store = reread;
 }
 
 }  // namespace data_file

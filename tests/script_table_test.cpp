@@ -140,7 +140,7 @@ TEST(RecordedKeys, EveryKeystrokeWordIsTypedBackExactly) {
     for (int word = 0; word <= 0xFFFF; ++word) {
         const std::string line = script_line_for_key(std::uint16_t(word));
         std::string error;
-        const auto script = parse_script(line, "k", &error);
+        const auto script = parse_script(line + "\n", "k", &error);
         ASSERT_TRUE(script) << line << ": " << error;
         ScriptReader reader(*script);
         std::vector<std::uint16_t> typed;

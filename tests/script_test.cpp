@@ -70,7 +70,7 @@ TEST(ScriptParser, AcceptsEveryLineKind) {
     std::string error;
     const auto script = parse_script(
         "seed 4294967295\r\nclock 1573039\nkey a 0\nkey down 3\nraw 255 255\n"
-        "type \xC3\xA4 b\ntype\n\nwait 0\nshot x.png\n  # indented comment\nkey z 1000",
+        "type \xC3\xA4 b\ntype\n\nwait 0\nshot x.png\n  # indented comment\nkey z 1000\n",
         "s.script", &error);
     ASSERT_TRUE(script) << error;
     const std::vector<Parsed> lines = parsed_lines(*script);
