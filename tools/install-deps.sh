@@ -23,8 +23,8 @@ packages() {
     test) echo "googletest libgtest-dev libbenchmark-dev clang-format python3
                 xvfb xauth xdotool openbox x11-utils x11-xkb-utils x11-apps
                 desktop-file-utils appstream" ;;
-    # Debian's nodejs 18 comes without npm, NodeSource's has it built in (and conflicts with
-    # Debian's npm package): npm is asked for only where none is there.
+    # Debian's nodejs 18 comes without npm; a nodejs from outside Debian may bring its own (and
+    # conflict with Debian's npm package): npm is asked for only where none is there.
     web) echo "emscripten nodejs chromium chromium-driver"
          command -v npm >/dev/null 2>&1 || echo npm ;;
     fuzz) echo "clang-14 libclang-rt-14-dev llvm-14" ;;
