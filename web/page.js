@@ -23,6 +23,7 @@
     status.textContent = lines.start || lines.storage || lines.note || lines.focus;
   }
   store.onFailure = (text) => say("storage", text);
+  say("start", "");  // the page's line for a script that never ran
 
   // Page settings that outlive a reload; a browser that keeps no site data keeps none.
   const settings = {
@@ -44,10 +45,6 @@
   }
   if (typeof WebAssembly !== "object") {
     return cannotStart("This browser cannot run the game: it needs WebAssembly.");
-  }
-  if (typeof createBloxen !== "function") {
-    return cannotStart("The game's bloxen.js did not load: reload the page; if that does not " +
-                       "help, the site lacks the file.");
   }
   store.readAhead();
 

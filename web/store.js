@@ -28,12 +28,9 @@ window.bloxenStore = (() => {
   function words(error) {
     const name = error && error.name;
     if (name === "QuotaExceededError") return "the browser's storage for this site is full";
-    if (name === "SecurityError" || name === "InvalidAccessError") {
-      return "the browser's settings block storage for this site";
-    }
+    if (name === "SecurityError") return "the browser's settings block storage for this site";
     if (name === "AbortError") return "the browser stopped the write";
     if (name === "NoStorage") return "this browser gives the page no storage";
-    if (name === "VersionError") return "a newer page of the game keeps its scores here";
     return "the browser's storage failed";
   }
 

@@ -337,6 +337,8 @@ test("every way the game cannot start, or cannot keep scores, says why in words"
       line: /^This browser cannot run the game: it needs WebAssembly\.$/ },
     { why: "the wasm missing", route: "**/bloxen.wasm",
       line: /^The game cannot start: its bloxen\.wasm did not come from the site \(.*\)\. Reload the page/ },
+    { why: "the script missing", route: "**/bloxen.js",
+      line: /^The game's script did not run: reload the page; .* lacks bloxen\.js\.$/ },
     { why: "the page opened as a file", url: pathToFileURL(join(kSite, "index.html")).href,
       line: /^This page runs only from a web server, not from a file: .*python3 -m http\.server/ },
   ];

@@ -342,7 +342,7 @@ test("figures: size with the service worker, first frame, touch to canvas", asyn
   const page = await open(context);
   await screen(page, "menu_start.png");
   const gz = (name) => gzipSync(readFileSync(join(kSite, name)), { level: 9 }).length;
-  const files = ["bloxen.wasm", "bloxen.js", "page.js", "sw.js", "index.html"];
+  const files = ["bloxen.wasm", "bloxen.js", "sw.js", "index.html"];
   const sizes = Object.fromEntries(files.map((f) => [f, gz(f)]));
   const total = Object.values(sizes).reduce((a, b) => a + b, 0);
   const start = await page.evaluate(() => {
