@@ -91,12 +91,13 @@ TEST(WebKeys, TheTextInputTypesCodePage437WithoutAKey) {
     web_keys::Keyboard keys([&](std::uint16_t w) { got.push_back(w); });
     // Held Left repeats until a character comes from the text input: that is a press too.
     keys.key_down({"ArrowLeft", "ArrowLeft"}, 0);
-    for (const char32_t c : {U'W', U'\u00FC', U' ', U'\u20AC', U'\r', U'\u00DF'}) keys.type(c, 10);
+    for (const char32_t c : {U'W', U'\u00FC', U' ', U'\u20AC', U'\U0001F600', U'\r', U'\u00DF'})
+        keys.type(c, 10);
     keys.repeat(5000);
-    // No key behind the text: scan code 0; the euro sign has no code and no key, and Enter
-    // comes as its key, not as text.
+    // No key behind the text: scan code 0. The euro sign is typed as its nearest letter, a
+    // smiley has none and no key, and Enter comes as its key, not as text.
     EXPECT_EQ(got, (std::vector<std::uint16_t>{word(75, 0), word(0, 'W'), word(0, 0x81),
-                                               word(0, ' '), word(0, 0xE1)}));
+                                               word(0, ' '), word(0, 'E'), word(0, 0xE1)}));
     EXPECT_FALSE(keys.next_due());
 }
 
