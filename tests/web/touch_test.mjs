@@ -286,11 +286,22 @@ test("once visited the page plays offline with its scores; a new version is take
   const worker = oldWorker.replace(sha(readFileSync(join(root, "index.html"))), sha(html))
     .replaceAll(oldVersion, newCache.slice(7));
   writeFileSync(join(root, "sw.js"), worker);
-  for (let i = 0; i < 2; ++i) {
-    await page.reload();
-    await screen(page, "menu_start.png");
-    await page.waitForTimeout(500);
-  }
+  await page.reload();
+  await screen(page, "menu_start.png");
+  // The new worker's install, and its refusal, over before the caches are looked at.
+  const refused = await page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    const worker = registration.installing || await new Promise((found) => {
+      registration.addEventListener("updatefound", () => found(registration.installing));
+      registration.update().catch(() => {});
+    });
+    const over = () => worker.state === "redundant" || worker.state === "activated";
+    await new Promise((done) => over() ? done() : worker.addEventListener("statechange", () => over() && done()));
+    return worker.state;
+  });
+  assert.equal(refused, "redundant");
+  await page.reload();
+  await screen(page, "menu_start.png");
   assert.equal(await title(page), "BLOXEN X");
   assert.deepEqual(await caches(page), before, "half a version was taken");
   writeFileSync(join(root, "index.html"), html);
