@@ -106,6 +106,22 @@ test("the picture fits every screen, crisp at every ratio where 1x fits", async 
   assert.match(of(390, 844, 3), / 1x$/);
 });
 
+test("on a narrow screen a long line in the status moves neither the picture nor a button", async () => {
+  const context = await newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 });
+  const { page } = await open({ context });
+  await expectScreen(page, "menu_start.png");
+  const places = () => page.evaluate(() => ["screen", "mute", "full", "load", "save"].map((id) => {
+    const r = document.getElementById(id).getBoundingClientRect();
+    return `${id} ${r.x} ${r.y} ${r.width} ${r.height}`;
+  }));
+  const before = await places();
+  await page.evaluate(() => document.getElementById("mute").focus());  // a note of two lines
+  await page.waitForFunction(() => document.getElementById("status").textContent !== "");
+  assert.ok(await page.evaluate(() => document.getElementById("status").offsetHeight > 30), "the note fits one line");
+  assert.deepEqual(await places(), before);
+  await context.close();
+});
+
 test("keys move the selection; the browser keeps its own keys but not the game's", async () => {
   const { context, page } = await open();
   await expectScreen(page, "menu_start.png");
