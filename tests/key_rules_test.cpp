@@ -1,10 +1,12 @@
-// The desktop keyboard: physical keys to PC scan codes, typed text to character codes, the
-// pairing of the two, and the typematic repeat. Keys are USB HID usage IDs.
+// The physical key rules of the window, the gamepad and the page: physical keys to PC scan
+// codes, typed text to character codes, the pairing of the two, and the typematic repeat.
+// Keys are USB HID usage IDs.
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "platform/backends/keys/key_rules.h"
+#include "platform/cp437.h"
 #include "platform/keyboard.h"
 
 namespace {
@@ -23,7 +25,7 @@ constexpr Modifiers kNumLockShift{.shift = true, .num_lock = true};
 // AltGr as some systems report it: left Ctrl and right Alt together.
 constexpr Modifiers kCtrlAltGr{.ctrl = true, .altgr = true};
 
-TEST(DesktopKeys, PhysicalKeysGiveTheirPcScanCodes) {
+TEST(KeyRules, PhysicalKeysGiveTheirPcScanCodes) {
     struct Case {
         int usage;
         int scan;
@@ -90,7 +92,7 @@ TEST(DesktopKeys, PhysicalKeysGiveTheirPcScanCodes) {
     for (const Case& c : cases) EXPECT_EQ(key_rules::scan_code(c.usage), c.scan) << c.key;
 }
 
-TEST(DesktopKeys, KeysWithoutTextBufferTheirKeystrokeAtOnce) {
+TEST(KeyRules, KeysWithoutTextBufferTheirKeystrokeAtOnce) {
     struct Case {
         int usage;
         char32_t layout;
@@ -142,7 +144,7 @@ TEST(DesktopKeys, KeysWithoutTextBufferTheirKeystrokeAtOnce) {
     }
 }
 
-TEST(DesktopKeys, TypingKeysWaitForTheLayoutsCharacter) {
+TEST(KeyRules, TypingKeysWaitForTheLayoutsCharacter) {
     struct Case {
         int usage;
         Modifiers mods;
@@ -168,7 +170,7 @@ TEST(DesktopKeys, TypingKeysWaitForTheLayoutsCharacter) {
     }
 }
 
-TEST(DesktopKeys, ModifiersLocksAndDroppedCombinationsBufferNothing) {
+TEST(KeyRules, ModifiersLocksAndDroppedCombinationsBufferNothing) {
     struct Case {
         int usage;
         Modifiers mods;
@@ -200,20 +202,51 @@ TEST(DesktopKeys, ModifiersLocksAndDroppedCombinationsBufferNothing) {
     }
 }
 
-TEST(DesktopKeys, TypedCharactersBecomeCodePage437WithTheirKeysScanCode) {
+TEST(KeyRules, TypedCharactersBecomeCodePage437WithTheirKeysScanCode) {
     EXPECT_EQ(key_rules::typed(27, U'+'), keyboard::word(27, '+'));   // German layout
     EXPECT_EQ(key_rules::typed(53, U'-'), keyboard::word(53, '-'));   // German layout
     EXPECT_EQ(key_rules::typed(30, U'A'), keyboard::word(30, 'A'));   // Shift or Caps Lock
     EXPECT_EQ(key_rules::typed(40, U'ä'), keyboard::word(40, 0x84));  // German layout
     EXPECT_EQ(key_rules::typed(12, U'ß'), keyboard::word(12, 0xE1));  // German layout
     EXPECT_EQ(key_rules::typed(57, U' '), keyboard::word(57, ' '));
-    // The euro sign is not in code page 437: the key still counts, with character code 0.
-    EXPECT_EQ(key_rules::typed(18, U'€'), keyboard::word(18, 0));
-    EXPECT_EQ(key_rules::typed(0, U'€'), std::nullopt);
+    // A character code page 437 has no near letter for: the key still counts, with code 0.
+    EXPECT_EQ(key_rules::typed(18, U'Þ'), keyboard::word(18, 0));
+    EXPECT_EQ(key_rules::typed(0, U'Þ'), std::nullopt);
     EXPECT_EQ(key_rules::typed(0, U'x'), keyboard::word(0, 'x'));
 }
 
-TEST(DesktopKeys, TypedTextGoesWithThePressThatTypedIt) {
+// Names as players type them: each letter code page 437 lacks becomes its nearest letter,
+// none vanishes.
+TEST(KeyRules, LettersOutsideCodePage437AreTypedAsTheNearestOne) {
+    const struct {
+        const char* typed;
+        std::string stored;  // code page 437
+    } cases[] = {
+        {"bjørn", "bj\x94rn"},      // Norwegian ø: the umlaut it stands for
+        {"ØYSTEIN", "\x99YSTEIN"},  //
+        {"João", "Joao"},           // the tilde code page 437 lacks: the bare letter
+        {"Ibáñez",
+         "Ib\xA0\xA4"
+         "ez"},                   // ... but its own accented letters stay
+        {"Łukasz", "Lukasz"},     // Polish
+        {"Dvořák", "Dvor\xA0k"},  // Czech: ř bare, á kept
+        {"Erdős", "Erd\x94s"},    // Hungarian double acute
+        {"Şimşek", "Simsek"},     // Turkish cedilla, and Romanian comma below
+        {"Țară", "Tara"},         //
+        {"5€", "5E"},             //
+        {"O’Neil", "O'Neil"},     // a typographic apostrophe
+    };
+    for (const auto& c : cases) {
+        std::string stored;
+        for (const char32_t cp : cp437::decode_utf8(c.typed)) {
+            const std::optional<std::uint16_t> word = key_rules::typed(0, cp);
+            if (word) stored.push_back(char(*word & 0xFF));
+        }
+        EXPECT_EQ(stored, c.stored) << c.typed;
+    }
+}
+
+TEST(KeyRulesPendingText, TypedTextGoesWithThePressThatTypedIt) {
     key_rules::PendingText pending;
     // An input method may hand over the text of several presses after all of them.
     pending.pressed({0x04, 30, U'a', 1000});
@@ -236,7 +269,7 @@ TEST(DesktopKeys, TypedTextGoesWithThePressThatTypedIt) {
     EXPECT_EQ(umlaut->scan, 40);
 }
 
-TEST(DesktopKeys, APressWhoseTextNeverCameIsPassedOver) {
+TEST(KeyRulesPendingText, APressWhoseTextNeverCameIsPassedOver) {
     key_rules::PendingText pending;
     // A dead key types nothing itself; the next key types the composed letter.
     pending.pressed({0x2F, 26, U'^', 0});
@@ -257,7 +290,7 @@ TEST(DesktopKeys, APressWhoseTextNeverCameIsPassedOver) {
     EXPECT_EQ(pending.take(U'b', 3001), std::nullopt);
 }
 
-TEST(DesktopKeys, TypematicRepeatsAfterHalfASecondAtAboutElevenPerSecond) {
+TEST(KeyRulesTypematic, TypematicRepeatsAfterHalfASecondAtAboutElevenPerSecond) {
     key_rules::Typematic typematic;
     typematic.press(0x04, 1000);
     EXPECT_EQ(typematic.deadline(), std::nullopt);  // nothing to repeat before the keystroke
@@ -276,7 +309,7 @@ TEST(DesktopKeys, TypematicRepeatsAfterHalfASecondAtAboutElevenPerSecond) {
     EXPECT_EQ(typematic.deadline(), std::nullopt);
 }
 
-TEST(DesktopKeys, TypematicRepeatsOnlyTheKeyPressedLast) {
+TEST(KeyRulesTypematic, TypematicRepeatsOnlyTheKeyPressedLast) {
     key_rules::Typematic typematic;
     typematic.press(0x50, 0);
     typematic.set_word(0x50, keyboard::word(75, 0));
@@ -309,7 +342,7 @@ struct InputFixture {
     key_rules::Input input{[this](std::uint16_t word) { given.push_back(word); }};
 };
 
-TEST(DesktopKeys, InputPairsEachPressWithItsTextAndIgnoresTextOfNoPress) {
+TEST(KeyRulesInput, InputPairsEachPressWithItsTextAndIgnoresTextOfNoPress) {
     InputFixture f;
     f.input.key_down(0x30, U'+', kPlain, 0);  // German layout: the key types '+'
     f.input.text("+", 1);
@@ -322,14 +355,14 @@ TEST(DesktopKeys, InputPairsEachPressWithItsTextAndIgnoresTextOfNoPress) {
     f.input.key_down(0x1A, U'w', kShift, 80);
     f.input.text("W", 80);
     f.input.key_down(0x08, U'e', kAltGr, 90);
-    f.input.text("€", 91);  // not in code page 437
+    f.input.text("€", 91);  // not in code page 437: the nearest letter
     const std::vector<std::uint16_t> expected = {keyboard::word(27, '+'), keyboard::word(72, 0),
                                                  keyboard::word(30, 0x83), keyboard::word(17, 'W'),
-                                                 keyboard::word(18, 0)};
+                                                 keyboard::word(18, 'E')};
     EXPECT_EQ(f.given, expected);
 }
 
-TEST(DesktopKeys, InputRepeatsTheKeystrokeOfTheHeldKey) {
+TEST(KeyRulesInput, InputRepeatsTheKeystrokeOfTheHeldKey) {
     InputFixture f;
     f.input.key_down(0x04, U'a', kShift, 1000);
     // Its character is not known yet: the next thing due is giving up waiting for it.
@@ -355,7 +388,7 @@ TEST(DesktopKeys, InputRepeatsTheKeystrokeOfTheHeldKey) {
 
 namespace {
 
-TEST(DesktopKeys, ADeadKeyCountsAtOnceAndAKeyWhoseTextIsLateSoonAfter) {
+TEST(KeyRulesInput, ADeadKeyCountsAtOnceAndAKeyWhoseTextIsLateSoonAfter) {
     InputFixture f;
     // Swedish layout: the second key right of P is the dead diaeresis. Its keystroke comes at
     // once with character code 0 and repeats while held; the letter it makes comes with the
