@@ -395,33 +395,47 @@ test("a gamepad stands for the keys it stands for on the desktop", async () => {
       window.fakePad = { index: 0, connected: true, axes: [0, 0, 0, 0],
                          buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
       Object.defineProperty(navigator, "getGamepads", { value: () => [window.fakePad, null] });
+      // The key events the pad made, as the canvas got them.
+      window.padKeys = [];
+      for (const type of ["keydown", "keyup"]) {
+        window.addEventListener(type, (e) => window.padKeys.push(`${type} ${e.code}`), true);
+      }
     },
   });
   await expectScreen(page, "menu_start.png");
   await page.evaluate(() => window.dispatchEvent(new Event("gamepadconnected")));
-  // Held for a few frames of the page's polling, then let go.
-  const flick = async (change) => {
-    const before = await page.evaluate(() => window.bloxenHooks.presents.length);
-    await page.evaluate(([c]) => c.button !== undefined ? (window.fakePad.buttons[c.button].pressed = true)
-                                                         : (window.fakePad.axes[c.axis] = c.value), [change]);
-    await page.waitForFunction((n) => window.bloxenHooks.presents.length > n, before, { timeout: 3000 }).catch(() => {});
-    await page.evaluate(([c]) => c.button !== undefined ? (window.fakePad.buttons[c.button].pressed = false)
-                                                        : (window.fakePad.axes[c.axis] = 0), [change]);
-    await page.waitForTimeout(100);
+  const set = (change, on) => page.evaluate(([c, down]) => {
+    if (c.button !== undefined) window.fakePad.buttons[c.button].pressed = down;
+    else window.fakePad.axes[c.axis] = down ? c.value : 0;
+  }, [change, on]);
+  // Held until the page's polling has made its key press, then let go until it made the
+  // release: `code` the key it stands for, none for a lean within the dead zone.
+  const flick = async (change, code) => {
+    const seen = await page.evaluate(() => window.padKeys.length);
+    await set(change, true);
+    if (!code) {
+      await page.waitForTimeout(200);
+      await set(change, false);
+      await page.waitForTimeout(100);
+      return assert.deepEqual(await page.evaluate((n) => window.padKeys.slice(n), seen), []);
+    }
+    await page.waitForFunction(([n, c]) => window.padKeys.slice(n).includes(`keydown ${c}`), [seen, code]);
+    await set(change, false);
+    await page.waitForFunction(([n, c]) => window.padKeys.slice(n).includes(`keyup ${c}`), [seen, code]);
   };
-  await flick({ button: 13 });  // d-pad down
+  await flick({ button: 13 }, "ArrowDown");  // the d-pad
   await expectScreen(page, "menu_markers_highscore.png");
   await flick({ axis: 1, value: -0.3 });  // within the dead zone: nothing
-  await expectScreen(page, "menu_markers_highscore.png");
-  await flick({ axis: 1, value: -0.9 });  // the stick up
+  await flick({ axis: 1, value: -0.9 }, "ArrowUp");  // the stick
   await expectScreen(page, "menu_start.png");
-  await flick({ button: 9 });  // Start: Space, a new game
+  await flick({ button: 9 }, "Space");  // Start: a new game
   await page.waitForTimeout(200);
   const column = await pieceLeft(page);
   assert.ok(column < 9, "no falling piece after Start");
-  await flick({ button: 14 });  // d-pad left
+  await flick({ button: 14 }, "ArrowLeft");
+  await page.waitForTimeout(100);
   assert.ok(await pieceLeft(page) < column, "the piece did not move left");
-  await flick({ button: 8 });  // Back: Escape
+  await flick({ button: 8 }, "Escape");  // Back
   await page.waitForSelector("#ended.shown");
   await context.close();
 });
