@@ -275,7 +275,7 @@ test("a file larger than any table is refused in one line; a storage that fails 
   await context.close();
 });
 
-test("a game plays on keys, sounds its cues, and the name typed stays in the table after a reload", async () => {
+test("a game plays on keys, sounds its cues, and the name typed (Tab and all) stays in the table after a reload", async () => {
   const { context, page } = await open();
   await expectScreen(page, "menu_start.png");
   await loadTable(page, kLowTable);
@@ -293,11 +293,12 @@ test("a game plays on keys, sounds its cues, and the name typed stays in the tab
   await expectScreen(page, "menu_start.png");
   await playToNameEntry(page);
   assert.match(await page.evaluate(() => window.bloxenHooks.tones.join(" ")), /^(150 0 )*150 0 75 0$/);
-  await enterName(page, "Web Player");
+  // The name entry takes Tab as a character, as it always did; elsewhere Tab is the page's.
+  await enterName(page, "Web\tPlayer");
   await page.reload();
   await expectScreen(page, "menu_start.png");
   const saved = (await savedTable(page)).toString("latin1");
-  assert.match(saved, /^Web Player:\d+;\r\r\nT0:-1;\r\r\n/);
+  assert.match(saved, /^Web\tPlayer:\d+;\r\r\nT0:-1;\r\r\n/);
   await context.close();
 });
 
