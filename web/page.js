@@ -179,6 +179,7 @@
     const bytes = new Uint8Array(await file.arrayBuffer());
     const current = game ? tableBytes(game) : lastTable;
     offered = { name: file.name, bytes };
+    say("note", "");
     $("question").textContent = `Replace the table here (${firstEntry(current)}) with ` +
                                 `${file.name} (${kb(bytes.length)}, ${firstEntry(bytes)})?`;
     $("confirm").hidden = false;

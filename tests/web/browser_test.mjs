@@ -106,6 +106,22 @@ test("the picture fits every screen, crisp at every ratio where 1x fits", async 
   assert.match(of(390, 844, 3), / 1x$/);
 });
 
+test("on a narrow screen a long line in the status moves neither the picture nor a button", async () => {
+  const context = await newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 });
+  const { page } = await open({ context });
+  await expectScreen(page, "menu_start.png");
+  const places = () => page.evaluate(() => ["screen", "mute", "full", "load", "save"].map((id) => {
+    const r = document.getElementById(id).getBoundingClientRect();
+    return `${id} ${r.x} ${r.y} ${r.width} ${r.height}`;
+  }));
+  const before = await places();
+  await page.evaluate(() => document.getElementById("mute").focus());  // a note of two lines
+  await page.waitForFunction(() => document.getElementById("status").textContent !== "");
+  assert.ok(await page.evaluate(() => document.getElementById("status").offsetHeight > 30), "the note fits one line");
+  assert.deepEqual(await places(), before);
+  await context.close();
+});
+
 test("keys move the selection; the browser keeps its own keys but not the game's", async () => {
   const { context, page } = await open();
   await expectScreen(page, "menu_start.png");
@@ -259,7 +275,7 @@ test("a file larger than any table is refused in one line; a storage that fails 
   await context.close();
 });
 
-test("a game plays on keys, sounds its cues, and the name typed stays in the table after a reload", async () => {
+test("a game plays on keys, sounds its cues, and the name typed (Tab and all) stays in the table after a reload", async () => {
   const { context, page } = await open();
   await expectScreen(page, "menu_start.png");
   await loadTable(page, kLowTable);
@@ -277,11 +293,12 @@ test("a game plays on keys, sounds its cues, and the name typed stays in the tab
   await expectScreen(page, "menu_start.png");
   await playToNameEntry(page);
   assert.match(await page.evaluate(() => window.bloxenHooks.tones.join(" ")), /^(150 0 )*150 0 75 0$/);
-  await enterName(page, "Web Player");
+  // The name entry takes Tab as a character, as it always did; elsewhere Tab is the page's.
+  await enterName(page, "Web\tPlayer");
   await page.reload();
   await expectScreen(page, "menu_start.png");
   const saved = (await savedTable(page)).toString("latin1");
-  assert.match(saved, /^Web Player:\d+;\r\r\nT0:-1;\r\r\n/);
+  assert.match(saved, /^Web\tPlayer:\d+;\r\r\nT0:-1;\r\r\n/);
   await context.close();
 });
 
@@ -379,33 +396,47 @@ test("a gamepad stands for the keys it stands for on the desktop", async () => {
       window.fakePad = { index: 0, connected: true, axes: [0, 0, 0, 0],
                          buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
       Object.defineProperty(navigator, "getGamepads", { value: () => [window.fakePad, null] });
+      // The key events the pad made, as the canvas got them.
+      window.padKeys = [];
+      for (const type of ["keydown", "keyup"]) {
+        window.addEventListener(type, (e) => window.padKeys.push(`${type} ${e.code}`), true);
+      }
     },
   });
   await expectScreen(page, "menu_start.png");
   await page.evaluate(() => window.dispatchEvent(new Event("gamepadconnected")));
-  // Held for a few frames of the page's polling, then let go.
-  const flick = async (change) => {
-    const before = await page.evaluate(() => window.bloxenHooks.presents.length);
-    await page.evaluate(([c]) => c.button !== undefined ? (window.fakePad.buttons[c.button].pressed = true)
-                                                         : (window.fakePad.axes[c.axis] = c.value), [change]);
-    await page.waitForFunction((n) => window.bloxenHooks.presents.length > n, before, { timeout: 3000 }).catch(() => {});
-    await page.evaluate(([c]) => c.button !== undefined ? (window.fakePad.buttons[c.button].pressed = false)
-                                                        : (window.fakePad.axes[c.axis] = 0), [change]);
-    await page.waitForTimeout(100);
+  const set = (change, on) => page.evaluate(([c, down]) => {
+    if (c.button !== undefined) window.fakePad.buttons[c.button].pressed = down;
+    else window.fakePad.axes[c.axis] = down ? c.value : 0;
+  }, [change, on]);
+  // Held until the page's polling has made its key press, then let go until it made the
+  // release: `code` the key it stands for, none for a lean within the dead zone.
+  const flick = async (change, code) => {
+    const seen = await page.evaluate(() => window.padKeys.length);
+    await set(change, true);
+    if (!code) {
+      await page.waitForTimeout(200);
+      await set(change, false);
+      await page.waitForTimeout(100);
+      return assert.deepEqual(await page.evaluate((n) => window.padKeys.slice(n), seen), []);
+    }
+    await page.waitForFunction(([n, c]) => window.padKeys.slice(n).includes(`keydown ${c}`), [seen, code]);
+    await set(change, false);
+    await page.waitForFunction(([n, c]) => window.padKeys.slice(n).includes(`keyup ${c}`), [seen, code]);
   };
-  await flick({ button: 13 });  // d-pad down
+  await flick({ button: 13 }, "ArrowDown");  // the d-pad
   await expectScreen(page, "menu_markers_highscore.png");
   await flick({ axis: 1, value: -0.3 });  // within the dead zone: nothing
-  await expectScreen(page, "menu_markers_highscore.png");
-  await flick({ axis: 1, value: -0.9 });  // the stick up
+  await flick({ axis: 1, value: -0.9 }, "ArrowUp");  // the stick
   await expectScreen(page, "menu_start.png");
-  await flick({ button: 9 });  // Start: Space, a new game
+  await flick({ button: 9 }, "Space");  // Start: a new game
   await page.waitForTimeout(200);
   const column = await pieceLeft(page);
   assert.ok(column < 9, "no falling piece after Start");
-  await flick({ button: 14 });  // d-pad left
+  await flick({ button: 14 }, "ArrowLeft");
+  await page.waitForTimeout(100);
   assert.ok(await pieceLeft(page) < column, "the piece did not move left");
-  await flick({ button: 8 });  // Back: Escape
+  await flick({ button: 8 }, "Escape");  // Back
   await page.waitForSelector("#ended.shown");
   await context.close();
 });

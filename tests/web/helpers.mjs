@@ -197,7 +197,11 @@ export async function playToNameEntry(page) {
 // Types the name and waits until the save has reached the browser's storage.
 export async function enterName(page, name) {
   const saves = await page.evaluate(() => window.bloxenStore.saves);
-  await page.keyboard.type(name);
+  // Typed text carries no Tab key: a tab in the name is pressed as the key.
+  for (const [i, part] of name.split("\t").entries()) {
+    if (i > 0) await page.keyboard.press("Tab");
+    await page.keyboard.type(part);
+  }
   await press(page, "Enter");
   await page.waitForFunction((n) => window.bloxenStore.saves > n, saves);
 }
