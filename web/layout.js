@@ -4,12 +4,12 @@
 // block of device pixels; where not even 1x fits, it is scaled down to fit, whole. The
 // controls (#side, and whatever else is put in it) go where they leave the picture the most
 // room: beside it, below it, or over its lower border when either would cost a whole step.
-// On a touch screen the on-screen keys (touch.js) take room of their own, never over it.
+// On a touch screen the on-screen keys (touch.js, where it was loaded) take room of their own,
+// never over it.
 window.bloxenLayout = (() => {
   const frame = document.getElementById("frame");
   const canvas = document.getElementById("screen");
   const side = document.getElementById("side");
-  const touch = window.bloxenTouch;
   const kWidth = 640;
   const kHeight = 480;
   const kSideWidth = 260;  // CSS px of the controls beside the picture
@@ -48,7 +48,7 @@ window.bloxenLayout = (() => {
   // the bottom for the thumbs. The picture takes the rest at a whole multiple from 2x up;
   // where only 1x would fit, at 1x it would leave most of a phone's screen empty, so it
   // fills the rest instead.
-  function touchPlan(w, h, ratio, grid, snap) {
+  function touchPlan(w, h, ratio, grid, snap, touch) {
     const wide = w > h;
     const keys = touch.pads;
     const padWidth = wide ? touch.kColumn : Math.floor(w / 2);
@@ -99,8 +99,9 @@ window.bloxenLayout = (() => {
     const snap = (css) => Math.max(0, Math.floor(css / grid) * grid);
     const w = document.documentElement.clientWidth;
     const h = window.innerHeight;
+    const touch = window.bloxenTouch;
     const { how, size, left, top, side: sideBox } =
-      (touch.shown ? touchPlan : plan)(w, h, ratio, grid, snap);
+      (touch && touch.shown ? touchPlan : plan)(w, h, ratio, grid, snap, touch);
     const crisp = Number.isInteger(size.k);
     frame.style.left = left + "px";
     frame.style.top = top + "px";

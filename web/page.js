@@ -12,8 +12,8 @@
   const layout = window.bloxenLayout;
   // Tests set window.bloxenHooks before the page loads to watch the speaker and the canvas.
   const hooks = window.bloxenHooks;
-  // The on-screen keys and the name input (touch.js).
-  const touch = window.bloxenTouch;
+  // The on-screen keys and the name input (touch.js), once loaded; a desktop never loads them.
+  let touch = null;
 
   // The status line: why the game cannot start, else why scores are not kept, else the
   // last note, else a lost keyboard. It stands below the buttons, so it never moves them.
@@ -114,8 +114,8 @@
       speaker,
       store,
       onPresent: hooks ? () => hooks.presents.push(performance.now()) : undefined,
-      onTextEntry: touch.textEntry,
-      textInput: touch.input,
+      onTextEntry: touch ? touch.textEntry : undefined,
+      textInput: touch ? touch.input : undefined,
       onPause(paused) {
         $("paused").classList.toggle("shown", paused);
       },
@@ -127,8 +127,10 @@
       onExit() {
         if (game) lastTable = tableBytes(game);
         game = null;
-        touch.game = null;
-        touch.textEntry(false);
+        if (touch) {
+          touch.game = null;
+          touch.textEntry(false);
+        }
         say("focus", "");
         if (restarting) {
           restarting = false;
@@ -139,7 +141,7 @@
       },
     }).then((module) => {
       game = module;
-      touch.game = module;
+      if (touch) touch.game = module;
       keepOffline();
     });
     canvas.focus();
@@ -246,7 +248,7 @@
   canvas.addEventListener("focus", () => say("focus", ""));
   canvas.addEventListener("blur", () => {
     // An ended game needs no keys; the page's own button has them then.
-    if (game && !touch.typing) {
+    if (game && !(touch && touch.typing)) {
       say("focus", "The game has lost the keyboard: click it or Tab back to play on.");
     }
   });
@@ -347,5 +349,21 @@
   });
 
   $("again").addEventListener("click", () => start());
-  start();
+  // Only a device that can touch fetches the on-screen keys, and its game starts once they are
+  // there, so the name entry always finds its input. Without them it is played by keyboard.
+  if (navigator.maxTouchPoints > 0 || matchMedia("(any-pointer: coarse)").matches) {
+    const script = document.createElement("script");
+    script.src = "touch.js";
+    script.onload = () => {
+      touch = window.bloxenTouch;
+      start();
+    };
+    script.onerror = () => {
+      say("note", "The on-screen keys did not load: reload the page to have them.");
+      start();
+    };
+    document.head.append(script);
+  } else {
+    start();
+  }
 })();

@@ -3,7 +3,8 @@
 // the screens that wait for any key, and a text input that brings up a phone's own keyboard for
 // the name. Every key goes to the game as a key event on the canvas, so it takes the same path
 // and rules as a real one (keystroke words, the PC's typematic repeat while it is held).
-window.bloxenTouch = (() => {
+// page.js fetches this file only where there can be a touch, and starts the game once it ran.
+(() => {
   const canvas = document.getElementById("screen");
   const body = document.body;
   // [label, DOM code, DOM key, pad (0 left, 1 right), class]
@@ -122,8 +123,10 @@ body.touch.typing #name{display:block}
     if (touch.typing) input.focus();
     else tap("Enter", "Enter");
   });
-  // The click that follows the tap would give the canvas the focus the name input has.
-  canvas.addEventListener("click", (e) => { if (touch.typing) e.stopImmediatePropagation(); });
+  // The click that follows the tap would give the canvas the focus the name input has. Caught
+  // first (capture): page.js, which gives the canvas the focus at a click, listened before this
+  // file came.
+  canvas.addEventListener("click", (e) => { if (touch.typing) e.stopImmediatePropagation(); }, true);
 
   // No pull-to-refresh or scrolling while the controls are up, where touch-action is not enough.
   document.addEventListener("touchmove", (e) => { if (touch.shown) e.preventDefault(); }, { passive: false });
@@ -166,6 +169,7 @@ body.touch.typing #name{display:block}
     .observe(document.getElementById("side"));
 
   touch.textEntry = textEntry;
+  // Named before it shows: the layout it asks for looks for it.
+  window.bloxenTouch = touch;
   show(navigator.maxTouchPoints > 0);
-  return touch;
 })();

@@ -485,8 +485,12 @@ test("figures: size, first frame, key latency, CPU of a hidden tab", async () =>
   const { context, page } = await open();
   await expectScreen(page, "menu_start.png");
   const gz = (name) => gzipSync(readFileSync(join(kSite, name)), { level: 9 }).length;
-  const scripts = [...readFileSync(join(kSite, "index.html"), "latin1").matchAll(/<script src="([^"]+)"/g)]
-    .map((m) => m[1]);
+  // The JS is every script the page fetched, not only those index.html names: the on-screen
+  // keys come by a script of their own where there can be a touch, and a desktop must not pay
+  // for them.
+  const scripts = await page.evaluate(() => performance.getEntriesByType("resource")
+    .filter((r) => r.initiatorType === "script").map((r) => new URL(r.name).pathname.slice(1)));
+  assert.deepEqual(scripts, ["bloxen.js"]);
   const size = { wasm: gz("bloxen.wasm"), js: scripts.reduce((n, s) => n + gz(s), 0), html: gz("index.html") };
   const start = await page.evaluate(() => {
     const nav = performance.getEntriesByType("navigation")[0];

@@ -321,6 +321,20 @@ test("once visited the page plays offline with its scores; a new version is take
   await copy.close();
 });
 
+test("a phone whose on-screen keys do not come says so, and the game starts for a keyboard", async () => {
+  const context = await phone();
+  await context.route("**/touch.js", (route) => route.fulfill({ status: 404, body: "" }));
+  // The missing file is logged by the browser itself.
+  const { page } = await openPage({ context, quiet: true });
+  await screen(page, "menu_start.png");
+  assert.equal(await page.textContent("#status"),
+               "The on-screen keys did not load: reload the page to have them.");
+  assert.equal(await page.locator("[data-code]").count(), 0);
+  await page.keyboard.press("ArrowDown");
+  await screen(page, "menu_markers_highscore.png");
+  await context.close();
+});
+
 test("the manifest offers installing: the browser finds nothing missing", async () => {
   // A profile of its own: the browser offers no installing in a private window.
   const context = await chromium.launchPersistentContext(join(scratch, "profile"), {
@@ -353,7 +367,8 @@ test("figures: size with the service worker, first frame, touch to canvas", asyn
   const page = await open(context);
   await screen(page, "menu_start.png");
   const gz = (name) => gzipSync(readFileSync(join(kSite, name)), { level: 9 }).length;
-  const files = ["bloxen.wasm", "bloxen.js", "sw.js", "index.html"];
+  // touch.js: the on-screen keys, fetched by a phone alone.
+  const files = ["bloxen.wasm", "bloxen.js", "touch.js", "sw.js", "index.html"];
   const sizes = Object.fromEntries(files.map((f) => [f, gz(f)]));
   const total = Object.values(sizes).reduce((a, b) => a + b, 0);
   const start = await page.evaluate(() => {
