@@ -114,8 +114,7 @@
       speaker,
       store,
       onPresent: hooks ? () => hooks.presents.push(performance.now()) : undefined,
-      onTextEntry: touch ? touch.textEntry : undefined,
-      textInput: touch ? touch.input : undefined,
+      onTextEntry: (on) => touch && touch.textEntry(on),
       onPause(paused) {
         $("paused").classList.toggle("shown", paused);
       },
@@ -141,10 +140,18 @@
       },
     }).then((module) => {
       game = module;
-      if (touch) touch.game = module;
+      joinTouch();
       keepOffline();
     });
     canvas.focus();
+  }
+
+  // The on-screen keys type into the running program, and a tap on their text input is no
+  // lost keyboard to it; they may come before or after it started.
+  function joinTouch() {
+    if (!touch || !game) return;
+    touch.game = game;
+    game.textInput = touch.input;
   }
 
   // The running program ends, as at "Exit", and a new one starts on the stored table.
@@ -349,21 +356,17 @@
   });
 
   $("again").addEventListener("click", () => start());
-  // Only a device that can touch fetches the on-screen keys, and its game starts once they are
-  // there, so the name entry always finds its input. Without them it is played by keyboard.
+  start();
+  // Only a device that can touch fetches the on-screen keys, while the game starts; without
+  // them it is played by keyboard.
   if (navigator.maxTouchPoints > 0 || matchMedia("(any-pointer: coarse)").matches) {
     const script = document.createElement("script");
     script.src = "touch.js";
     script.onload = () => {
       touch = window.bloxenTouch;
-      start();
+      joinTouch();
     };
-    script.onerror = () => {
-      say("note", "The on-screen keys did not load: reload the page to have them.");
-      start();
-    };
+    script.onerror = () => say("note", "The on-screen keys did not load: reload the page to have them.");
     document.head.append(script);
-  } else {
-    start();
   }
 })();

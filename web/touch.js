@@ -3,7 +3,7 @@
 // the screens that wait for any key, and a text input that brings up a phone's own keyboard for
 // the name. Every key goes to the game as a key event on the canvas, so it takes the same path
 // and rules as a real one (keystroke words, the PC's typematic repeat while it is held).
-// page.js fetches this file only where there can be a touch, and starts the game once it ran.
+// page.js fetches this file only where there can be a touch, as the game starts.
 (() => {
   const canvas = document.getElementById("screen");
   const body = document.body;

@@ -173,6 +173,11 @@ test("a game plays on the on-screen keys, and the name typed on the phone's keyb
   const input = page.locator("#name");
   assert.ok(await input.isVisible());
   assert.equal(await page.evaluate(() => document.activeElement.id), "name");
+  // A tap on the picture keeps the phone's keyboard: the click after it must not hand the
+  // canvas the focus.
+  await page.touchscreen.tap(...(await centre(page, "#screen")));
+  await page.waitForTimeout(100);
+  assert.equal(await page.evaluate(() => document.activeElement.id), "name", "a tap on the picture took the keyboard away");
   // As a phone's keyboard types: whole words at once, a Backspace, a letter code page 437 has.
   const saves = await page.evaluate(() => window.bloxenStore.saves);
   await page.keyboard.insertText("Thumbx");
