@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "highscore/replace_file_names.h"
+
 namespace replace_file {
 
 namespace {
@@ -72,19 +74,6 @@ mode_t current_umask() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;
-}
-
-constexpr std::time_t kLeftoverAge = 60;
-
-// Whether `name` is `prefix` and six characters of the kind mkstemp puts in their place.
-bool temp_name_of(std::string_view name, std::string_view prefix) {
-    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) return false;
-    for (char c : name.substr(prefix.size())) {
-        const bool alnum =
-            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-        if (!alnum) return false;
-    }
-    return true;
 }
 
 }  // namespace

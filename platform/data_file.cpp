@@ -4,9 +4,61 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef _WIN32
+#include <io.h>
+#include <process.h>
+#include <share.h>
+
+#include <cerrno>
+#include <filesystem>
+#endif
+
 namespace data_file {
 
 namespace {
+
+#ifdef _WIN32
+// Windows has no pipes or devices that a name in the working directory could lead to.
+constexpr int kReadFlags = O_RDONLY | O_BINARY | O_NOINHERIT;
+
+// The C library there has no stream over memory: the bytes go to a file of their own in the
+// temporary directory, which the system deletes when the stream is closed or the program
+// ends.
+std::FILE* memory_stream(const std::string& bytes) {
+    std::error_code error;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path(error);
+    if (error) return nullptr;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = "bloxen-table-" + std::to_string(::_getpid()) + "-" + std::to_string(attempt) + ".tmp";
+        const std::string path = (dir / name).string();
+        int fd = -1;
+        const int flags = O_RDWR | O_BINARY | O_NOINHERIT | O_CREAT | O_EXCL | _O_TEMPORARY |
+                          _O_SHORT_LIVED;
+        if (::_sopen_s(&fd, path.c_str(), flags, _SH_DENYRW, _S_IREAD | _S_IWRITE) != 0) {
+            if (errno == EEXIST) continue;
+            return nullptr;
+        }
+        std::FILE* file = ::_fdopen(fd, "w+b");
+        if (!file) {
+            ::_close(fd);
+            return nullptr;
+        }
+        if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
+            std::fseek(file, 0, SEEK_SET) != 0) {
+            std::fclose(file);
+            return nullptr;
+        }
+        return file;
+    }
+    return nullptr;
+}
+#else
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK;
+
+std::FILE* memory_stream(std::string& bytes) {
+    return ::fmemopen(bytes.data(), bytes.size(), "rb");
+}
+#endif
 
 struct Copy {
     bool in_use = false;
@@ -21,7 +73,7 @@ Copy state;
 // name would hold up the start for ever.
 int open_plain(const std::string& path) {
     if (path.empty()) return -1;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    const int fd = ::open(path.c_str(), kReadFlags);
     if (fd < 0) return -1;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -58,7 +110,7 @@ std::FILE* open_for_reading(const std::string& path) {
     }
     if (!state.loaded) load(path);
     if (state.bytes.empty()) return nullptr;
-    return ::fmemopen(state.bytes.data(), state.bytes.size(), "rb");
+    return memory_stream(state.bytes);
 }
 
 bool keep_save(const char* bytes, std::size_t size) {

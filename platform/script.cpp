@@ -22,6 +22,13 @@ constexpr std::uint32_t kMaxCount = 1000;
 // Longest single wait: a whole day of ticks.
 constexpr std::uint32_t kMaxWait = kTicksPerDay;
 
+#ifdef _WIN32
+// Binary: the text as it is, carriage returns and a Ctrl+Z too.
+constexpr int kReadFlags = O_RDONLY | O_BINARY | O_NOINHERIT;
+#else
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC;
+#endif
+
 struct Parser {
     const std::string& file;
     std::size_t line_no;
@@ -209,7 +216,7 @@ std::optional<Script> load_script(const std::string& file, std::string* error) {
         *error = file + ":0: cannot read script: " + std::strerror(errno);
         return std::nullopt;
     };
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(file.c_str(), kReadFlags);
     if (fd < 0) return cannot_read();
     Script script{file, {}};
     struct stat info {};
