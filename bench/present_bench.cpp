@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/backends/desktop_present.h"
+#include "platform/backends/desktop/desktop_present.h"
 #include "platform/frame.h"
 
 namespace {

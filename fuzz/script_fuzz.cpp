@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fuzz/check.h"
+#include "platform/backends/script/script.h"
 #include "platform/bios_clock.h"
-#include "platform/script.h"
 
 namespace {
 

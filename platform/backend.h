@@ -2,12 +2,13 @@
 // platform operations call it.
 //
 // A backend implements the six operations below (present, wait_for_keys, delay, bios_ticks,
-// tone, time_seed; shutdown if it must flush). It lives in platform/backends/, the only
-// place that may include SDL or emscripten headers, with its factory declared in
-// platform/backends/backends.h; platform/backends/select.cpp is the one place that picks the
-// backend at start. It hands keys in with keyboard::push, using the codes of
-// platform/keyboard.h. The scripted backend (platform/backends/script_backend.cpp) is the
-// smallest complete example. HACKING.md has the rest.
+// tone, time_seed; shutdown if it must flush). It lives in a folder of its own under
+// platform/backends/ (the only place for SDL, emscripten or Win32 headers), is one CMake
+// library, and has its factory declared in platform/backends/backends.h; each program's
+// composition root (platform/backends/select.cpp for the native program) is the one place
+// that picks the backend at start. It hands keys in with keyboard::push, using the codes of
+// platform/keyboard.h. The scripted backend (platform/backends/script/script_backend.cpp) is
+// the smallest complete example. HACKING.md has the rest.
 #pragma once
 
 #include <cstdint>

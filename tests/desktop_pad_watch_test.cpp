@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backends/desktop_pad_watch.h"
+#include "platform/backends/desktop/desktop_pad_watch.h"
 #include "support/fixtures.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include "highscore/ranking.h"
 #include "highscore/table.h"
 #include "platform/backend.h"
+#include "platform/backends/script/script.h"
 #include "platform/frame.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "platform/script.h"
 #include "support/fixtures.h"
 
 namespace {

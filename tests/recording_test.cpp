@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "platform/backends/backends.h"
-#include "platform/backends/desktop_backend.h"
-#include "platform/backends/recorder.h"
+#include "platform/backends/desktop/desktop_backend.h"
+#include "platform/backends/record/recorder.h"
+#include "platform/backends/script/script.h"
 #include "platform/data_file.h"
-#include "platform/script.h"
 #include "support/fixtures.h"
 #include "support/game_witness.h"
 #include "support/late_desktop.h"

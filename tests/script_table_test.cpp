@@ -9,11 +9,11 @@
 #include <string>
 
 #include "highscore/table.h"
-#include "platform/backends/recorder.h"
+#include "platform/backends/record/recorder.h"
+#include "platform/backends/script/script.h"
+#include "platform/backends/script/script_table.h"
 #include "platform/data_file.h"
 #include "platform/keyboard.h"
-#include "platform/script.h"
-#include "platform/script_table.h"
 #include "support/fixtures.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/backends/script/script.h"
 #include "platform/bios_clock.h"
 #include "platform/keyboard.h"
-#include "platform/script.h"
 #include "support/child_run.h"
 #include "support/fixtures.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backends/web_keys.h"
+#include "platform/backends/web/web_keys.h"
 #include "platform/keyboard.h"
 
 namespace {
@@ -52,7 +52,7 @@ TEST(WebKeys, DomKeysGiveThePcKeystrokes) {
         std::vector<std::uint16_t> got;
         web_keys::Keyboard keys([&](std::uint16_t w) { got.push_back(w); });
         keys.key_down(p.event, 1000);
-        keys.repeat(1000 + desktop_keys::Input::kTextWaitMs + 1);
+        keys.repeat(1000 + key_rules::Input::kTextWaitMs + 1);
         EXPECT_EQ(got, p.words) << p.what;
     }
 }

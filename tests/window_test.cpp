@@ -11,7 +11,7 @@
 #include <thread>
 #include <utility>
 
-#include "platform/backends/desktop_present.h"
+#include "platform/backends/desktop/desktop_present.h"
 #include "platform/palette.h"
 #include "platform/png_image.h"
 #include "support/fixtures.h"

@@ -1,12 +1,13 @@
-// Factories of the backends; platform/backends/select.cpp is the one place that picks one.
+// Factories of the backends; each program's composition root (select.cpp, script_select.cpp,
+// web_start.cpp) is the one place that picks one.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/backends/desktop_options.h"
-#include "platform/script.h"
+#include "platform/backends/desktop/desktop_options.h"
+#include "platform/backends/script/script.h"
 
 // The desktop window with sound; null with `error` set when no display can be opened.
 std::unique_ptr<Backend> make_desktop_backend(const desktop::Options& options, std::string* error);

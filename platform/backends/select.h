@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/backend.h"
-#include "platform/backends/desktop_options.h"
-#include "platform/script.h"
+#include "platform/backends/desktop/desktop_options.h"
+#include "platform/backends/script/script.h"
 
 struct BackendChoice {
     std::optional<Script> script;  // headless when set, unless replayed

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/backends/desktop_backend.h"
+#include "platform/backends/desktop/desktop_backend.h"
 
 namespace fixtures {
 

@@ -14,8 +14,8 @@
 #include <span>
 #include <vector>
 
-#include "platform/backends/desktop_host.h"
-#include "platform/backends/desktop_keys.h"
+#include "platform/backends/desktop/desktop_host.h"
+#include "platform/backends/keys/key_rules.h"
 #include "platform/bios_clock.h"
 
 namespace fixtures {

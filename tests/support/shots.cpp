@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/backends/script/script.h"
 #include "platform/png_image.h"
-#include "platform/script.h"
 
 namespace fixtures {
 namespace {

@@ -15,11 +15,11 @@
 #include "frontend/menu.h"
 #include "highscore/table.h"
 #include "platform/backend.h"
+#include "platform/backends/script/script.h"
 #include "platform/bios_clock.h"
 #include "platform/frame.h"
 #include "platform/graphics.h"
 #include "platform/keyboard.h"
-#include "platform/script.h"
 #include "support/game_state.h"
 
 namespace {

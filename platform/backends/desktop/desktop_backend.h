@@ -1,0 +1,81 @@
+// The desktop backend's rules, apart from any window library: what a present sends, how keys,
+// text and the gamepad become PC keystrokes, the keys the window keeps for itself (Alt+Enter
+// and F11 fullscreen, F12 screenshot, F8 sound, Pause), pausing when the window is left, and
+// closing the idle audio device. It runs on a Host and Clocks (desktop_host.h): the SDL window
+// in the program, a fake one in tests and replays.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/backend.h"
+#include "platform/backends/desktop/desktop_host.h"
+#include "platform/backends/desktop/desktop_latency.h"
+#include "platform/backends/desktop/desktop_options.h"
+#include "platform/backends/desktop/desktop_pad.h"
+#include "platform/backends/desktop/desktop_present.h"
+#include "platform/backends/keys/key_rules.h"
+
+namespace desktop {
+
+class DesktopBackend final : public Backend {
+  public:
+    // After this long without a tone the audio device is closed.
+    static constexpr std::int64_t kAudioIdleMs = 3000;
+
+    DesktopBackend(std::unique_ptr<Host> host, Clocks& clocks, const Options& options);
+    ~DesktopBackend() override;
+
+    void present(Frame& frame) override;
+    void wait_for_keys(bool block) override;
+    void delay(unsigned ms) override;
+    std::int32_t bios_ticks() override;
+    void tone(unsigned hz) override;
+    std::uint32_t time_seed() override { return clocks_.seconds(); }
+    void shutdown() override;
+
+    // One event from the host, as the window's event loop handles it.
+    void handle(const Event& event);
+
+    bool paused() const { return paused_; }
+    bool muted() const { return muted_; }
+    bool fullscreen() const { return fullscreen_; }
+
+  private:
+    // Sleeps until an event comes or `timeout_ms` passes (-1: no limit), handles every event
+    // waiting, gives what fell due; returns only once the game is not paused.
+    void pump(int timeout_ms);
+    void pump_once(int timeout_ms);
+    // A wait of `ms` (-1: no limit), cut short by whatever falls due sooner.
+    int sooner(int ms);
+    void on_key_down(const Event& event);
+    void pause();
+    void resume();
+    void screenshot();
+    // Passes the tone that should sound now to the host.
+    void sound();
+    void close_idle_audio();
+    // The game's clocks stand still while paused.
+    std::int64_t game_steady_ms();
+    std::int64_t game_ms_since_midnight();
+
+    std::unique_ptr<Host> host_;
+    Clocks& clocks_;
+    key_rules::Input keys_;
+    Pads pads_{keys_};
+    Presenter presenter_;
+    LatencyLog latency_;
+    bool full_ = true;
+    bool fullscreen_ = false;
+    bool muted_ = false;
+    bool paused_ = false;
+    std::int64_t pause_began_ms_ = 0;   // steady
+    std::int64_t paused_total_ms_ = 0;  // steady time spent paused
+    std::int64_t frozen_day_ms_ = 0;    // the time of day the game saw when it paused
+    unsigned wanted_hz_ = 0;            // the game's tone
+    unsigned sent_hz_ = 0;              // the tone the host plays
+    bool audio_open_ = false;
+    std::int64_t silent_since_ms_ = 0;
+};
+
+}  // namespace desktop

@@ -1,0 +1,36 @@
+// A gamepad as the keys it stands for: the d-pad and the left stick are the arrow keys, A and
+// Start are Space, Back is Escape, the shoulder buttons the two speed keys.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/backends/desktop/desktop_host.h"
+#include "platform/backends/keys/key_rules.h"
+
+namespace desktop {
+
+class Pads {
+  public:
+    // How far the stick must lean before it counts as a key, of 32767.
+    static constexpr int kDeadZone = 12000;
+
+    explicit Pads(key_rules::Input& keys) : keys_(keys) {}
+
+    // PadDown, PadUp, PadMotion and PadRemoved events.
+    void handle(const Event& event, std::int64_t now_ms);
+    // Every control counts as let go (the window lost the keyboard).
+    void release_all();
+
+  private:
+    struct Stick {
+        int pad = -1;
+        int x = 0, y = 0;  // -1, 0, 1 along each axis
+    };
+    Stick& stick_of(int pad);
+
+    key_rules::Input& keys_;
+    std::array<Stick, 4> sticks_{};
+};
+
+}  // namespace desktop

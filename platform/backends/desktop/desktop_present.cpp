@@ -1,0 +1,174 @@
+#include "platform/backends/desktop/desktop_present.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#include "platform/font.h"
+#include "platform/palette.h"
+
+namespace desktop {
+
+OutRect picture_size(int width, int height) {
+    const int scale = std::min(width / kScreenWidth, height / kScreenHeight);
+    if (scale >= 1) return {0, 0, kScreenWidth * scale, kScreenHeight * scale};
+    const int w = std::max(0, std::min(width, height * 4 / 3));
+    return {0, 0, w, w * 3 / 4};
+}
+
+OutRect picture_place(int width, int height) {
+    const OutRect size = picture_size(width, height);
+    return {(width - size.w) / 2, (height - size.h) / 2, size.w, size.h};
+}
+
+namespace {
+
+// The first output pixel of the picture whose source pixel is at or after `source`.
+int first_output(int source, int extent, int source_extent) {
+    return (source * extent + source_extent - 1) / source_extent;
+}
+
+}  // namespace
+
+OutRect scaled(const Rect& r, const OutRect& place) {
+    const int x0 = first_output(r.left, place.w, kScreenWidth);
+    const int x1 = first_output(r.right + 1, place.w, kScreenWidth);
+    const int y0 = first_output(r.top, place.h, kScreenHeight);
+    const int y1 = first_output(r.bottom + 1, place.h, kScreenHeight);
+    return {place.x + x0, place.y + y0, x1 - x0, y1 - y0};
+}
+
+void Presenter::make_palette(const Frame& frame, Host& host, bool dimmed) {
+    lut_background_ = frame.background();
+    lut_dimmed_ = dimmed;
+    for (int i = 0; i < kColourCount; ++i) {
+        std::uint32_t rgb = shown_rgb(std::uint8_t(i), frame.background());
+        // Dimmed to about three eighths, so the banner stands out.
+        if (dimmed) rgb = ((rgb >> 2) & 0x3F3F3F) + ((rgb >> 3) & 0x1F1F1F);
+        lut_[std::size_t(i)] = host.map_rgb(rgb);
+    }
+}
+
+void Presenter::place_on(const Canvas& canvas) {
+    if (canvas.width == canvas_width_ && canvas.height == canvas_height_) return;
+    canvas_width_ = canvas.width;
+    canvas_height_ = canvas.height;
+    place_ = picture_place(canvas.width, canvas.height);
+    column_of_.resize(std::size_t(place_.w));
+    for (int x = 0; x < place_.w; ++x)
+        column_of_[std::size_t(x)] = std::uint16_t(x * kScreenWidth / place_.w);
+}
+
+namespace {
+
+// Writes one pixel of `kBytes` bytes.
+template <int kBytes>
+inline void put(std::uint8_t* at, std::uint32_t value) {
+    static_assert(std::endian::native == std::endian::little, "pixel bytes lowest first");
+    std::memcpy(at, &value, kBytes);
+}
+
+std::uint8_t* pixel_at(const Canvas& canvas, int x, int y) {
+    return canvas.pixels + std::ptrdiff_t(y) * canvas.pitch +
+           std::ptrdiff_t(x) * canvas.bytes_per_pixel;
+}
+
+}  // namespace
+
+template <int kBytes>
+void Presenter::convert_rows(const Frame& frame, const Canvas& canvas, const Rect& r,
+                             const OutRect& o) {
+    const int scale = place_.w / kScreenWidth;
+    const bool whole = scale * kScreenWidth == place_.w && scale * kScreenHeight == place_.h;
+    const std::size_t row_bytes = std::size_t(o.w) * kBytes;
+    int last_source_row = -1;
+    for (int y = o.y; y < o.y + o.h; ++y) {
+        std::uint8_t* out = pixel_at(canvas, o.x, y);
+        const int sy = (y - place_.y) * kScreenHeight / place_.h;
+        // Rows that show the same source row are copies of the first.
+        if (sy == last_source_row) {
+            std::memcpy(out, out - canvas.pitch, row_bytes);
+            continue;
+        }
+        last_source_row = sy;
+        const std::uint8_t* in = frame.pixels() + sy * kScreenWidth;
+        if (whole) {
+            for (int sx = r.left; sx <= r.right; ++sx) {
+                const std::uint32_t v = lut_[in[sx] & 15];
+                for (int k = 0; k < scale; ++k, out += kBytes) put<kBytes>(out, v);
+            }
+        } else {
+            const std::uint16_t* column = column_of_.data() + (o.x - place_.x);
+            for (int x = 0; x < o.w; ++x, out += kBytes) put<kBytes>(out, lut_[in[column[x]] & 15]);
+        }
+    }
+}
+
+OutRect Presenter::convert(const Frame& frame, const Canvas& canvas, const Rect& damaged) {
+    const Rect r = clip_to_screen(damaged);
+    if (r.left > r.right || r.top > r.bottom) return {};
+    const OutRect o = scaled(r, place_);
+    if (o.w <= 0 || o.h <= 0) return {};
+    if (canvas.bytes_per_pixel == 3) {
+        convert_rows<3>(frame, canvas, r, o);
+    } else {
+        convert_rows<4>(frame, canvas, r, o);
+    }
+    return o;
+}
+
+void Presenter::paused_banner(const Canvas& canvas, Host& host) {
+    static constexpr char kText[] = "PAUSED";
+    constexpr int kLength = int(sizeof kText) - 1;
+    const int k = std::max(1, 4 * place_.h / kScreenHeight);
+    const int width = kLength * 8 * k;
+    const int height = 16 * k;
+    const int left = place_.x + (place_.w - width) / 2;
+    const int top = place_.y + (place_.h - height) / 2;
+    const std::uint32_t ink[2] = {host.map_rgb(0x000000), host.map_rgb(0xFFFFFF)};
+    const int shadow = std::max(1, k / 2);
+    for (int pass = 0; pass < 2; ++pass) {
+        const int offset = pass == 0 ? shadow : 0;
+        for (int i = 0; i < kLength; ++i) {
+            const std::uint8_t* rows = font::glyph_8x16(std::uint8_t(kText[i]));
+            for (int py = 0; py < height; ++py) {
+                const int y = top + py + offset;
+                if (y < 0 || y >= canvas.height) continue;
+                for (int px = 0; px < 8 * k; ++px) {
+                    if (!((rows[py / k] >> (7 - px / k)) & 1)) continue;
+                    const int x = left + i * 8 * k + px + offset;
+                    if (x < 0 || x >= canvas.width) continue;
+                    std::memcpy(pixel_at(canvas, x, y), &ink[pass],
+                                std::size_t(canvas.bytes_per_pixel));
+                }
+            }
+        }
+    }
+}
+
+std::span<const OutRect> Presenter::draw(const Frame& frame, const Canvas& canvas, Host& host,
+                                         bool full, bool dimmed) {
+    if (!canvas.pixels || canvas.width <= 0 || canvas.height <= 0) return {};
+    place_on(canvas);
+    full = full || dimmed != lut_dimmed_;
+    if (full || frame.background() != lut_background_) make_palette(frame, host, dimmed);
+    if (full || dimmed) {
+        const std::uint32_t black = host.map_rgb(0);
+        for (int y = 0; y < canvas.height; ++y) {
+            for (int x = 0; x < canvas.width; ++x)
+                std::memcpy(pixel_at(canvas, x, y), &black, std::size_t(canvas.bytes_per_pixel));
+        }
+        convert(frame, canvas, {0, 0, kScreenWidth - 1, kScreenHeight - 1});
+        if (dimmed) paused_banner(canvas, host);
+        sent_[0] = {0, 0, canvas.width, canvas.height};
+        return {sent_.data(), 1};
+    }
+    std::size_t count = 0;
+    for (const Rect& r : frame.damaged()) {
+        const OutRect o = convert(frame, canvas, r);
+        if (o.w > 0 && o.h > 0 && count < sent_.size()) sent_[count++] = o;
+    }
+    return {sent_.data(), count};
+}
+
+}  // namespace desktop

@@ -1,0 +1,65 @@
+#include "platform/backends/desktop/desktop_speaker.h"
+
+#include "platform/backends/desktop/desktop_support.h"
+
+namespace desktop {
+
+bool Speaker::open() {
+    if (device_ != 0) return true;
+    if (no_audio_ || SDL_GetTicks64() < retry_after_ms_) return false;
+    if (!audio_started_) {
+        const QuietStderr quiet;
+        no_audio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) != 0;
+        if (no_audio_) return false;
+        audio_started_ = true;
+    }
+    SDL_AudioSpec want{};
+    want.freq = 44100;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 1024;
+    want.callback = &Speaker::callback;
+    want.userdata = this;
+    SDL_AudioSpec have{};
+    {
+        const QuietStderr quiet;
+        device_ =
+            SDL_OpenAudioDevice(nullptr, 0, &want, &have,
+                                SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+    }
+    if (device_ == 0) {
+        // A device that cannot be had now is asked for again only a while later, so that
+        // the cues of a machine without one cost nothing.
+        retry_after_ms_ = SDL_GetTicks64() + kRetryMs;
+        return false;
+    }
+    wave_.start(have.freq);
+    SDL_PauseAudioDevice(device_, 0);
+    return true;
+}
+
+void Speaker::close_device() {
+    if (device_ == 0) return;
+    SDL_CloseAudioDevice(device_);
+    device_ = 0;
+}
+
+void Speaker::close() {
+    close_device();
+    if (audio_started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    audio_started_ = false;
+}
+
+void Speaker::set(unsigned hz) {
+    if (device_ == 0 && (hz == 0 || !open())) return;
+    SDL_LockAudioDevice(device_);
+    wave_.change(hz, steady_ns());
+    SDL_UnlockAudioDevice(device_);
+}
+
+void SDLCALL Speaker::callback(void* self, Uint8* stream, int len) {
+    static_cast<Speaker*>(self)->wave_.fill(reinterpret_cast<std::int16_t*>(stream),
+                                            len / int(sizeof(std::int16_t)), steady_ns());
+}
+
+}  // namespace desktop

@@ -1,0 +1,36 @@
+// Carrying out a script as the game looks for keys: its lines, its virtual clock and its
+// seed. The headless backend runs one with nothing sleeping, the replay one paced in real time.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "platform/backends/script/script.h"
+#include "platform/backends/script/virtual_clock.h"
+
+class ScriptPlayer {
+  public:
+    // `on_time(ms)` hears of every stretch of time that passes (a `clock` jump is none).
+    ScriptPlayer(Script script, std::function<void(std::int64_t)> on_time);
+
+    enum class Step { Keys, Tick, Ended };
+    // One look with the buffer empty: lines run in order until one queues keystrokes or lets
+    // a tick pass; `seed`, `clock` and `shot` lines run on the way.
+    Step step();
+
+    // A delay of the game.
+    void pass_ms(std::int64_t ms) { on_time_(clock_.pass_ms(ms)); }
+
+    std::int32_t tick() const { return clock_.tick(); }
+    std::uint32_t seed() const { return seed_; }
+
+  private:
+    void next_tick() { on_time_(clock_.pass_ticks(1)); }
+
+    Script script_;
+    ScriptReader reader_;
+    std::function<void(std::int64_t)> on_time_;
+    VirtualClock clock_;
+    std::uint32_t wait_left_ = 0;
+    std::uint32_t seed_ = 0;
+};

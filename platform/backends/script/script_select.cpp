@@ -1,0 +1,11 @@
+// The node program's composition root: it has no window, so it runs scripts and nothing else.
+#include "platform/backends/backends.h"
+#include "platform/backends/select.h"
+
+std::unique_ptr<Backend> select_backend(BackendChoice choice, std::string* error) {
+    if (choice.script && !choice.replay) {
+        return make_script_backend(std::move(*choice.script), choice.wav_path);
+    }
+    *error = "this build has no window; it runs scripts only (--script FILE)";
+    return nullptr;
+}

@@ -1,0 +1,110 @@
+#include "platform/backends/script/script_table.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/cp437.h"
+
+namespace script_table {
+
+namespace {
+
+constexpr char kLf = 10;
+constexpr char kCr = 13;
+constexpr char kCtrlZ = 26;
+// The reader takes ten lines, and a long line only splits into more reads.
+constexpr int kLinesRead = 10;
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+void add_byte(std::uint8_t b, std::string* out) {
+    if (b == '\\') {
+        *out += "\\\\";
+    } else if (b >= 0x20 && b < 0x7F) {
+        *out += char(b);
+    } else if (b < 0x80) {
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02X", b);
+        *out += hex;
+    } else {
+        *out += cp437::to_utf8(std::string(1, char(b)));
+    }
+}
+
+}  // namespace
+
+std::string block(std::string_view file_bytes) {
+    // What the game's DOS text reader sees: no CR, nothing behind a Ctrl-Z.
+    std::string text;
+    int lines = 0;
+    for (const char c : file_bytes) {
+        if (c == kCtrlZ || lines == kLinesRead) break;
+        if (c == kCr) continue;
+        text += c;
+        if (c == kLf) ++lines;
+    }
+    std::string out = std::string(kStart) + "\n";
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find(kLf, start);
+        const std::size_t stop = end == std::string::npos ? text.size() : end;
+        std::string line = std::string(kLine) + " ";
+        // Blanks at the end as escapes, which no editor trims away.
+        std::size_t kept = stop;
+        while (kept > start && text[kept - 1] == ' ') --kept;
+        for (std::size_t i = start; i < kept; ++i) add_byte(std::uint8_t(text[i]), &line);
+        for (std::size_t i = kept; i < stop; ++i) line += "\\x20";
+        if (end == std::string::npos) line += '\\';
+        out += line + "\n";
+        start = stop + 1;
+    }
+    return out;
+}
+
+bool add_line(std::string_view text, std::string* table, std::string* error) {
+    if (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    bool line_feed = true;
+    std::string plain;
+    auto flush_plain = [&]() {
+        for (const char32_t cp : cp437::decode_utf8(plain)) {
+            const std::uint8_t code = cp437::from_unicode(cp);
+            if (cp == 0xFFFD || code == 0) {
+                *error = "DATA.BLS line: code page 437 has no such character (write \\xHH)";
+                return false;
+            }
+            *table += char(code);
+        }
+        plain.clear();
+        return true;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            plain += text[i];
+            continue;
+        }
+        if (!flush_plain()) return false;
+        if (i + 1 == text.size()) {
+            line_feed = false;
+        } else if (text[i + 1] == '\\') {
+            *table += '\\';
+            ++i;
+        } else if (text[i + 1] == 'x' && i + 3 < text.size() && hex_digit(text[i + 2]) >= 0 &&
+                   hex_digit(text[i + 3]) >= 0) {
+            *table += char(hex_digit(text[i + 2]) * 16 + hex_digit(text[i + 3]));
+            i += 3;
+        } else {
+            *error = "DATA.BLS line: a backslash starts \\\\ or \\xHH, or ends the line";
+            return false;
+        }
+    }
+    if (!flush_plain()) return false;
+    if (line_feed) *table += kLf;
+    return true;
+}
+
+}  // namespace script_table
