@@ -31,11 +31,26 @@ bool available() {
 std::string path(const std::string& name) {
     const std::string& dir = current();
     if (dir.empty()) return name;
-    return dir.back() == '/' ? dir + name : dir + "/" + name;
+#ifdef _WIN32
+    constexpr char kSeparator = '\\';
+    if (dir.back() == '/') return dir + name;
+#else
+    constexpr char kSeparator = '/';
+#endif
+    return dir.back() == kSeparator ? dir + name : dir + kSeparator + name;
 }
 
 std::optional<std::string> user_directory(std::string* error) {
     std::filesystem::path base;
+#ifdef _WIN32
+    // The roaming application data of the user, as every Windows program keeps its files.
+    const char* appdata = std::getenv("APPDATA");
+    if (!appdata || appdata[0] == '\0') {
+        *error = "no data directory: APPDATA is not set";
+        return std::nullopt;
+    }
+    base = appdata;
+#else
     // A relative XDG_DATA_HOME is invalid and is ignored, as the convention asks.
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && xdg[0] == '/') {
@@ -46,6 +61,7 @@ std::optional<std::string> user_directory(std::string* error) {
         *error = "no data directory: neither XDG_DATA_HOME nor HOME is set";
         return std::nullopt;
     }
+#endif
     const std::filesystem::path dir = base / "bloxen";
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);

@@ -15,7 +15,8 @@ bool available();
 // `name` in that directory.
 std::string path(const std::string& name);
 
-// $XDG_DATA_HOME/bloxen, else ~/.local/share/bloxen, created with its parents when missing.
+// $XDG_DATA_HOME/bloxen, else ~/.local/share/bloxen (on Windows %APPDATA%\bloxen), created
+// with its parents when missing.
 // None, with `error` set, when it cannot be had.
 std::optional<std::string> user_directory(std::string* error);
 
