@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "highscore/replace_file.h"
+#include "platform/replace_file.h"
 #include "highscore/table_text.h"
 #include "platform/data_dir.h"
 #include "platform/data_file.h"

@@ -14,7 +14,7 @@
 #include <fstream>
 #include <string>
 
-#include "highscore/replace_file.h"
+#include "platform/replace_file.h"
 #include "highscore/table.h"
 #include "support/fixtures.h"
 

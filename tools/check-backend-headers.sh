@@ -1,6 +1,7 @@
 #!/bin/sh
-# Each backend's system headers stay in its own folder: SDL in platform/backends/desktop/,
-# emscripten in platform/backends/web/. Game, platform and test code never include them.
+# Each backend's system headers stay in its own folder: SDL and the Windows API in
+# platform/backends/desktop/, emscripten in platform/backends/web/. Game, platform and test code
+# never include them.
 # Exempt: bench/whole/floor.cpp, the benchmark's floor program. It is a separate program that
 # shares no code with the game: the least an SDL program can do to show the game's window.
 set -eu
@@ -19,4 +20,6 @@ outside() {
 }
 outside 'SDL' 'platform/backends/desktop/'
 outside 'emscripten' 'platform/backends/web/'
+outside '([Ww]indows|winuser|wingdi|winbase|wincodec|mmsystem|objbase|shlobj|shellapi|winver|commctrl)\.h' \
+    'platform/backends/desktop/'
 exit $status

@@ -5,13 +5,15 @@ set -eu
 
 # The build; the tests' real window (Xvfb, a window manager, keys, screenshots, layouts); the
 # install-tree validators; the fuzzers (clang's libFuzzer); the browser build and its test;
-# python3 for the benchmark harness and its tests.
+# the Windows program's cross build, its zip and Wine to test it (64-bit only: the 32-bit Wine
+# it asks for is not needed); python3 for the benchmark harness and its tests.
 PACKAGES="cmake make g++ pkg-config python3 libsdl2-dev libpng-dev zlib1g-dev hershey-fonts-data
 console-setup-linux googletest libgtest-dev libbenchmark-dev clang-format
 xvfb xauth xdotool openbox x11-utils x11-xkb-utils x11-apps
 desktop-file-utils appstream
 clang-14 libclang-rt-14-dev llvm-14
-emscripten nodejs chromium chromium-driver $*"
+emscripten nodejs chromium chromium-driver
+g++-mingw-w64-x86-64-posix wine wine64 zip $*"
 
 missing=""
 for p in $PACKAGES; do

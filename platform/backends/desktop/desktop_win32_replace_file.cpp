@@ -1,4 +1,4 @@
-// Saving DATA.BLS on Windows: the same contract as the POSIX save (highscore/replace_file.h)
+// Saving DATA.BLS on Windows: the same contract as the POSIX save (platform/replace_file.h)
 // through the system's own calls. The temporary file is flushed to the disk before it takes
 // the old file's place; ReplaceFile keeps the old file's security and attributes, and where it
 // cannot be used (no old file, a file system without it) MoveFileEx renames with write-through.
@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "highscore/replace_file.h"
-#include "highscore/replace_file_names.h"
+#include "platform/replace_file.h"
+#include "platform/replace_file_names.h"
 #include "platform/backends/desktop/desktop_win32_text.h"
 
 namespace replace_file {

@@ -1,4 +1,4 @@
-#include "highscore/replace_file.h"
+#include "platform/replace_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "highscore/replace_file_names.h"
+#include "platform/replace_file_names.h"
 
 namespace replace_file {
 
