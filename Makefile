@@ -8,7 +8,8 @@ TEST_WEB_BUILD ?= build/test-web
 FUZZ_BUILD ?= build/fuzz
 FUZZ_CXX ?= clang++-14
 FUZZ_TIME ?= 60
-FUZZERS = table_file script name_entry
+# The fuzz targets are the files fuzz/NAME_fuzz.cpp.
+FUZZERS = $(patsubst fuzz/%_fuzz.cpp,%,$(wildcard fuzz/*_fuzz.cpp))
 SOAK_GAMES ?= 60
 
 .PHONY: deps run build web test fuzz-build fuzz soak bench format update-expected clean
@@ -55,7 +56,7 @@ define fuzz_build
 	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=$(FUZZ_CXX) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 		-DBLOXEN_FUZZ=ON -DBLOXEN_TESTS=OFF -DBLOXEN_WERROR=ON \
 		-DBLOXEN_FONTGEN_EXECUTABLE=$(abspath $(1))
-	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target $(FUZZERS:%=%_fuzz)
+	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target bloxen_fuzzers
 endef
 
 fuzz-build: deps

@@ -9,29 +9,17 @@
 
 namespace {
 
-// Only the pixel format matters here: nothing is shown.
-class PixelsOnly final : public desktop::Host {
-  public:
-    bool next_event(desktop::Event&, int) override { return false; }
-    desktop::Canvas canvas() override { return {}; }
-    std::uint32_t map_rgb(std::uint32_t rgb) override { return 0xFF000000u | rgb; }
-    void update(std::span<const desktop::OutRect>) override {}
-    void set_fullscreen(bool) override {}
-    void tone(unsigned) override {}
-    void close_audio() override {}
-};
-
 void present(benchmark::State& state, const Rect& damage) {
     static Frame frame;
     std::vector<std::uint8_t> pixels(std::size_t(1280 * 960 * 4));
-    const desktop::Canvas canvas{pixels.data(), 1280 * 4, 4, 1280, 960};
-    PixelsOnly host;
+    // An opaque 32-bit format, as most windows have.
+    const desktop::Canvas canvas{pixels.data(), 1280 * 4, 4, 1280, 960, {16, 8, 0, 0xFF000000u}};
     desktop::Presenter presenter;
-    presenter.draw(frame, canvas, host, true, false);
+    presenter.draw(frame, canvas, true, false);
     for (auto _ : state) {
         frame.clear_damage();
         frame.fill(damage, std::uint8_t(state.iterations() & 15));
-        benchmark::DoNotOptimize(presenter.draw(frame, canvas, host, false, false).size());
+        benchmark::DoNotOptimize(presenter.draw(frame, canvas, false, false).size());
         benchmark::ClobberMemory();
     }
 }

@@ -1,15 +1,10 @@
 // BLOXEN X: load the table once, then the menu for ever.
 #include "frontend/menu.h"
 #include "highscore/table.h"
-#include "platform/graphics.h"
 #include "platform/startup.h"
 
 int main(int argc, char** argv) {
     platform_start(argc, argv);
     loadhighscores();
-    for (;;) {
-        menu();
-        wait_any_key();
-        closegraph();
-    }
+    menu_loop();
 }

@@ -113,3 +113,11 @@ void menu() {
             std::exit(0);
     }
 }
+
+void menu_loop() {
+    for (;;) {
+        menu();
+        wait_any_key();
+        closegraph();
+    }
+}

@@ -7,9 +7,8 @@ namespace table_text {
 
 namespace {
 
-constexpr int kCr = 13;
 constexpr int kLf = 10;
-constexpr int kCtrlZ = 26;
+constexpr int kCr = 13;
 
 bool is_c_space(char c) {
     return c == ' ' || (c >= '\t' && c <= '\r');
@@ -21,9 +20,11 @@ int DosTextReader::next() {
     while (!ended_) {
         const int c = bytes_read_ < kMaxBytesRead ? std::fgetc(file_) : EOF;
         ++bytes_read_;
-        if (c == EOF || c == kCtrlZ) {
+        const data_file::TextByte kind =
+            c == EOF ? data_file::TextByte::End : data_file::text_byte(char(c));
+        if (kind == data_file::TextByte::End) {
             ended_ = true;
-        } else if (c != kCr) {
+        } else if (kind == data_file::TextByte::Data) {
             return c;
         }
     }

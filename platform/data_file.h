@@ -29,4 +29,12 @@ const std::string& copy();
 // The game's reader reads no further than this; a copy need not hold more.
 inline constexpr std::size_t kMaxBytes = 64 * 1024;
 
+// The file is read as DOS text: a CR byte vanishes and a Ctrl-Z byte ends the data. Every
+// reader of the table's bytes (the game's, a script's carried table) takes them by this rule.
+enum class TextByte { Data, Dropped, End };
+constexpr TextByte text_byte(char c) {
+    if (c == 26) return TextByte::End;
+    return c == 13 ? TextByte::Dropped : TextByte::Data;
+}
+
 }  // namespace data_file

@@ -56,9 +56,9 @@ void expect_window_shows_frame(const fixtures::FakeHost& host) {
             const bool in =
                 x >= place.x && x < place.x + place.w && y >= place.y && y < place.y + place.h;
             const std::uint32_t want =
-                in ? screen_frame.rgb((x - place.x) * kScreenWidth / place.w,
-                                      (y - place.y) * kScreenHeight / place.h)
-                   : 0;
+                host.format.map(in ? screen_frame.rgb((x - place.x) * kScreenWidth / place.w,
+                                                      (y - place.y) * kScreenHeight / place.h)
+                                   : 0);
             wrong += host.at(x, y) != want;
         }
     }
@@ -116,6 +116,7 @@ TEST_F(DesktopBackend, ThePictureKeeps4To3AtTheLargestScaleThatFits) {
         int width, height;
         OutRect place;
         int bytes_per_pixel = 4;
+        desktop::PixelFormat format{};
     };
     const Case cases[] = {
         {1280, 960, {0, 0, 1280, 960}},       // 2x, the whole window
@@ -125,11 +126,14 @@ TEST_F(DesktopBackend, ThePictureKeeps4To3AtTheLargestScaleThatFits) {
         {320, 240, {0, 0, 320, 240}},         // the smallest window
         {1920, 1440, {0, 0, 1920, 1440}, 3},  // 3x on a screen of 3-byte pixels
         {620, 400, {43, 0, 533, 399}, 3},     // below 1x there too
+        // A window of blue-first pixels with an opaque alpha: the format comes with the canvas.
+        {1280, 960, {0, 0, 1280, 960}, 4, {0, 8, 16, 0xFF000000u}},
     };
     setbkcolor(RED);  // colour 0 shows red, the borders stay black
     bar(10, 10, 20, 20);
     for (const Case& c : cases) {
         FakeDesktop d(c.width, c.height, {}, c.bytes_per_pixel);
+        d.host->format = c.format;
         EXPECT_EQ(desktop::picture_place(c.width, c.height), c.place);
         d.backend->present(screen_frame);
         expect_window_shows_frame(*d.host);

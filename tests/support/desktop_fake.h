@@ -32,7 +32,6 @@ class FakeHost final : public desktop::Host {
     // is a fault of the test and throws.
     bool next_event(desktop::Event& event, int timeout_ms) override;
     desktop::Canvas canvas() override;
-    std::uint32_t map_rgb(std::uint32_t rgb) override { return rgb; }
     void update(std::span<const desktop::OutRect> rects) override;
     void set_fullscreen(bool on) override { fullscreen = on; }
     void tone(unsigned hz) override { tones.push_back(hz); }
@@ -45,6 +44,7 @@ class FakeHost final : public desktop::Host {
     std::deque<desktop::Event> events;
     int width, height;
     int bytes_per_pixel;
+    desktop::PixelFormat format{};  // 0x00RRGGBB unless a test says otherwise
     std::vector<std::uint8_t> pixels;
     std::vector<std::vector<desktop::OutRect>> updates;
     bool fullscreen = false;

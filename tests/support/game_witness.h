@@ -84,11 +84,7 @@ inline int run_game(const std::filesystem::path& dir,
         install_backend(make());
         std::atexit([] { backend().shutdown(); });
         loadhighscores();
-        for (;;) {
-            menu();
-            wait_any_key();
-            closegraph();
-        }
+        menu_loop();
     }
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;

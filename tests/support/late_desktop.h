@@ -97,7 +97,6 @@ class LateHost final : public desktop::Host {
     desktop::Canvas canvas() override {
         return {reinterpret_cast<std::uint8_t*>(pixels_.data()), 640 * 4, 4, 640, 480};
     }
-    std::uint32_t map_rgb(std::uint32_t rgb) override { return rgb; }
     void update(std::span<const desktop::OutRect>) override {}
     void set_fullscreen(bool) override {}
     void tone(unsigned) override {}

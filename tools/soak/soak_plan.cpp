@@ -186,9 +186,5 @@ int main(int argc, char** argv) {
         scores[i].points = -1 - i;
         std::printf("#| %s:%d;\n", scores[i].name, scores[i].points);
     }
-    for (;;) {
-        menu();
-        wait_any_key();
-        closegraph();
-    }
+    menu_loop();
 }

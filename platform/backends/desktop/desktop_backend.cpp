@@ -74,8 +74,7 @@ void DesktopBackend::shutdown() {
 
 void DesktopBackend::present(Frame& frame) {
     if (!host_ || (!full_ && !frame.dirty())) return;
-    const std::span<const OutRect> sent =
-        presenter_.draw(frame, host_->canvas(), *host_, full_, paused_);
+    const std::span<const OutRect> sent = presenter_.draw(frame, host_->canvas(), full_, paused_);
     frame.clear_damage();
     full_ = false;
     if (sent.empty()) return;

@@ -85,14 +85,29 @@ struct Event {
     char text[32] = {};
 };
 
-// The window's pixels, 3 or 4 bytes each, in the host's own format (see Host::map_rgb); a
-// pixel's bytes are its value's, lowest first.
+// How a window's pixel holds a colour: 8 bits a channel at these shifts, and the bits that
+// must be set on every pixel (an opaque alpha). The default is 0x00RRGGBB.
+struct PixelFormat {
+    int red_shift = 16, green_shift = 8, blue_shift = 0;
+    std::uint32_t always = 0;
+
+    // The word that shows colour 0xRRGGBB.
+    constexpr std::uint32_t map(std::uint32_t rgb) const {
+        return always | ((rgb >> 16 & 0xFF) << red_shift) | ((rgb >> 8 & 0xFF) << green_shift) |
+               ((rgb & 0xFF) << blue_shift);
+    }
+    bool operator==(const PixelFormat&) const = default;
+};
+
+// The window's pixels, 3 or 4 bytes each, in the format that comes with them; a pixel's
+// bytes are its value's, lowest first.
 struct Canvas {
     std::uint8_t* pixels = nullptr;
     int pitch = 0;  // bytes per row
     int bytes_per_pixel = 4;
     int width = 0;
     int height = 0;
+    PixelFormat format{};
 };
 
 // Half-open rectangle of output pixels.
@@ -108,10 +123,8 @@ class Host {
     // Waits up to `timeout_ms` (-1: no limit, 0: only look) for the next event.
     virtual bool next_event(Event& event, int timeout_ms) = 0;
 
-    // The output in pixels, valid until the next event.
+    // The output in pixels and their format, valid until the next event.
     virtual Canvas canvas() = 0;
-    // The word that shows colour 0xRRGGBB on the canvas.
-    virtual std::uint32_t map_rgb(std::uint32_t rgb) = 0;
     // Sends these parts of the canvas to the screen.
     virtual void update(std::span<const OutRect> rects) = 0;
 

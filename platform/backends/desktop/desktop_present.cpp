@@ -38,14 +38,15 @@ OutRect scaled(const Rect& r, const OutRect& place) {
     return {place.x + x0, place.y + y0, x1 - x0, y1 - y0};
 }
 
-void Presenter::make_palette(const Frame& frame, Host& host, bool dimmed) {
+void Presenter::make_palette(const Frame& frame, const PixelFormat& format, bool dimmed) {
     lut_background_ = frame.background();
     lut_dimmed_ = dimmed;
+    lut_format_ = format;
     for (int i = 0; i < kColourCount; ++i) {
         std::uint32_t rgb = shown_rgb(std::uint8_t(i), frame.background());
         // Dimmed to about three eighths, so the banner stands out.
         if (dimmed) rgb = ((rgb >> 2) & 0x3F3F3F) + ((rgb >> 3) & 0x1F1F1F);
-        lut_[std::size_t(i)] = host.map_rgb(rgb);
+        lut_[std::size_t(i)] = format.map(rgb);
     }
 }
 
@@ -117,7 +118,7 @@ OutRect Presenter::convert(const Frame& frame, const Canvas& canvas, const Rect&
     return o;
 }
 
-void Presenter::paused_banner(const Canvas& canvas, Host& host) {
+void Presenter::paused_banner(const Canvas& canvas) {
     static constexpr char kText[] = "PAUSED";
     constexpr int kLength = int(sizeof kText) - 1;
     const int k = std::max(1, 4 * place_.h / kScreenHeight);
@@ -125,7 +126,7 @@ void Presenter::paused_banner(const Canvas& canvas, Host& host) {
     const int height = 16 * k;
     const int left = place_.x + (place_.w - width) / 2;
     const int top = place_.y + (place_.h - height) / 2;
-    const std::uint32_t ink[2] = {host.map_rgb(0x000000), host.map_rgb(0xFFFFFF)};
+    const std::uint32_t ink[2] = {canvas.format.map(0x000000), canvas.format.map(0xFFFFFF)};
     const int shadow = std::max(1, k / 2);
     for (int pass = 0; pass < 2; ++pass) {
         const int offset = pass == 0 ? shadow : 0;
@@ -146,20 +147,21 @@ void Presenter::paused_banner(const Canvas& canvas, Host& host) {
     }
 }
 
-std::span<const OutRect> Presenter::draw(const Frame& frame, const Canvas& canvas, Host& host,
-                                         bool full, bool dimmed) {
+std::span<const OutRect> Presenter::draw(const Frame& frame, const Canvas& canvas, bool full,
+                                         bool dimmed) {
     if (!canvas.pixels || canvas.width <= 0 || canvas.height <= 0) return {};
     place_on(canvas);
     full = full || dimmed != lut_dimmed_;
-    if (full || frame.background() != lut_background_) make_palette(frame, host, dimmed);
+    full = full || canvas.format != lut_format_;
+    if (full || frame.background() != lut_background_) make_palette(frame, canvas.format, dimmed);
     if (full || dimmed) {
-        const std::uint32_t black = host.map_rgb(0);
+        const std::uint32_t black = canvas.format.map(0);
         for (int y = 0; y < canvas.height; ++y) {
             for (int x = 0; x < canvas.width; ++x)
                 std::memcpy(pixel_at(canvas, x, y), &black, std::size_t(canvas.bytes_per_pixel));
         }
         convert(frame, canvas, {0, 0, kScreenWidth - 1, kScreenHeight - 1});
-        if (dimmed) paused_banner(canvas, host);
+        if (dimmed) paused_banner(canvas);
         sent_[0] = {0, 0, canvas.width, canvas.height};
         return {sent_.data(), 1};
     }

@@ -28,20 +28,20 @@ class Presenter {
     // Draws the frame's damage onto `canvas`, or the whole canvas (borders too) when `full`;
     // `dimmed` shows it darkened with "PAUSED" over it, drawn here and never into the frame.
     // Returns the parts of the canvas that changed; the frame's damage is left to the caller.
-    std::span<const OutRect> draw(const Frame& frame, const Canvas& canvas, Host& host, bool full,
-                                  bool dimmed);
+    std::span<const OutRect> draw(const Frame& frame, const Canvas& canvas, bool full, bool dimmed);
 
   private:
-    void make_palette(const Frame& frame, Host& host, bool dimmed);
+    void make_palette(const Frame& frame, const PixelFormat& format, bool dimmed);
     void place_on(const Canvas& canvas);
     OutRect convert(const Frame& frame, const Canvas& canvas, const Rect& r);
     template <int kBytes>
     void convert_rows(const Frame& frame, const Canvas& canvas, const Rect& r, const OutRect& o);
-    void paused_banner(const Canvas& canvas, Host& host);
+    void paused_banner(const Canvas& canvas);
 
     std::array<std::uint32_t, kColourCount> lut_{};
     int lut_background_ = -1;
     bool lut_dimmed_ = false;
+    PixelFormat lut_format_{};
     OutRect place_{};
     int canvas_width_ = -1, canvas_height_ = -1;
     // Source column of each output column of the picture.

@@ -195,14 +195,15 @@ class SdlHost final : public Host {
         } else {
             surface_ = nullptr;
         }
-        format_ = surface->format;
-        return {static_cast<std::uint8_t*>(surface->pixels), surface->pitch,
-                surface->format->BytesPerPixel, surface->w, surface->h};
-    }
-
-    std::uint32_t map_rgb(std::uint32_t rgb) override {
-        if (!format_) return rgb;
-        return SDL_MapRGB(format_, Uint8(rgb >> 16), Uint8(rgb >> 8), Uint8(rgb));
+        // Surfaces of 3 and 4 bytes have 8 bits a channel; alpha, where there is one, opaque.
+        const SDL_PixelFormat& f = *surface->format;
+        const PixelFormat format{f.Rshift, f.Gshift, f.Bshift, f.Amask};
+        return {static_cast<std::uint8_t*>(surface->pixels),
+                surface->pitch,
+                f.BytesPerPixel,
+                surface->w,
+                surface->h,
+                format};
     }
 
     void update(std::span<const OutRect> rects) override {
@@ -379,7 +380,6 @@ class SdlHost final : public Host {
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // the window's, while the shadow stands in for it
     SDL_Surface* shadow_ = nullptr;
-    const SDL_PixelFormat* format_ = nullptr;
     bool started_ = false;
     Speaker speaker_;
     // How often a connected controller is read.

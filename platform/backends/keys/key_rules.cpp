@@ -302,6 +302,16 @@ void Input::key_down(int usage, char32_t layout_char, const Modifiers& mods, std
     }
 }
 
+void Input::key_typed(int usage, char32_t typed_char, const Modifiers& mods, std::int64_t now_ms) {
+    typematic_.press(usage, now_ms);
+    const Press p = press(usage, typed_char, mods);
+    if (p.kind == Press::Keystroke) give(p.word, usage);
+    if (p.kind != Press::AwaitText) return;
+    const std::optional<std::uint16_t> word =
+        typed_char == 0 || is_dead_char(typed_char) ? key(p.scan, 0) : typed(p.scan, typed_char);
+    if (word) give(*word, usage);
+}
+
 void Input::hold(int usage, std::uint16_t word, std::int64_t now_ms) {
     typematic_.press(usage, now_ms);
     give(word, usage);

@@ -171,6 +171,9 @@ class Input {
 
     // A fresh press; the system's own repeats of a held key are not passed in.
     void key_down(int usage, char32_t layout_char, const Modifiers& mods, std::int64_t now_ms);
+    // A fresh press that brings the one character it typed (0 for none), as a page's key
+    // event does: nothing waits for text.
+    void key_typed(int usage, char32_t typed_char, const Modifiers& mods, std::int64_t now_ms);
     // A key that stands for keystroke `word` is pressed (the gamepad's); it repeats as held.
     void hold(int usage, std::uint16_t word, std::int64_t now_ms);
     void key_up(int usage) { typematic_.release(usage); }

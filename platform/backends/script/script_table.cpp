@@ -4,14 +4,13 @@
 #include <cstdio>
 
 #include "platform/cp437.h"
+#include "platform/data_file.h"
 
 namespace script_table {
 
 namespace {
 
 constexpr char kLf = 10;
-constexpr char kCr = 13;
-constexpr char kCtrlZ = 26;
 // The reader takes ten lines, and a long line only splits into more reads.
 constexpr int kLinesRead = 10;
 
@@ -43,8 +42,9 @@ std::string block(std::string_view file_bytes) {
     std::string text;
     int lines = 0;
     for (const char c : file_bytes) {
-        if (c == kCtrlZ || lines == kLinesRead) break;
-        if (c == kCr) continue;
+        const data_file::TextByte kind = data_file::text_byte(c);
+        if (kind == data_file::TextByte::End || lines == kLinesRead) break;
+        if (kind == data_file::TextByte::Dropped) continue;
         text += c;
         if (c == kLf) ++lines;
     }

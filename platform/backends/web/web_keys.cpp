@@ -120,8 +120,7 @@ void Keyboard::key_down(const DomKey& event, std::int64_t now_ms) {
     // The DOM tells no Num Lock state, but a keypad key that typed its digit had it on (or
     // Shift held with it off).
     if (keypad_digit(key_usage)) mods.num_lock = (chr != 0) != event.shift;
-    input_.key_down(key_usage, chr, mods, now_ms);
-    if (chr != 0 && !mods.ctrl && !mods.alt) input_.text(event.key, now_ms);
+    input_.key_typed(key_usage, chr, mods, now_ms);
 }
 
 void Keyboard::key_up(const DomKey& event) {
