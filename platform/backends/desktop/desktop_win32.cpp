@@ -112,11 +112,10 @@ class Win32Host final : public Host {
         if (width <= 0 || height <= 0) return {};
         if (!bits_ || width != dib_width_ || height != dib_height_) make_dib(width, height);
         if (!bits_) return {};
-        return {static_cast<std::uint8_t*>(bits_), dib_width_ * 4, 4, dib_width_, dib_height_};
+        // Blue, green, red, unused: the word 0x00RRGGBB.
+        return {static_cast<std::uint8_t*>(bits_), dib_width_ * 4, 4, dib_width_, dib_height_,
+                PixelFormat{16, 8, 0, 0}};
     }
-
-    // The DIB's pixels are blue, green, red, unused: the word 0x00RRGGBB.
-    std::uint32_t map_rgb(std::uint32_t rgb) override { return rgb; }
 
     void update(std::span<const OutRect> rects) override {
         if (!bits_) return;
