@@ -5,6 +5,8 @@ BUILD ?= build/release
 TEST_BUILD ?= build/test
 WEB_BUILD ?= build/web
 TEST_WEB_BUILD ?= build/test-web
+WINDOWS_BUILD ?= build/windows
+TEST_WINDOWS_BUILD ?= build/test-windows
 FUZZ_BUILD ?= build/fuzz
 FUZZ_CXX ?= clang++-14
 FUZZ_TIME ?= 60
@@ -12,7 +14,7 @@ FUZZ_TIME ?= 60
 FUZZERS = $(patsubst fuzz/%_fuzz.cpp,%,$(wildcard fuzz/*_fuzz.cpp))
 SOAK_GAMES ?= 60
 
-.PHONY: deps run build web test fuzz-build fuzz soak bench format update-expected clean
+.PHONY: deps run build web windows windows-zip test fuzz-build fuzz soak bench format update-expected clean
 
 deps:
 	@tools/install-deps.sh
@@ -41,11 +43,33 @@ web: deps
 	cmake --build $(BUILD) -j$(JOBS) --target bloxen_fontgen
 	$(call web_build,$(WEB_BUILD),$(BUILD)/tools/fontgen/bloxen_fontgen)
 
+# The Windows program ($(WINDOWS_BUILD)/bloxen.exe, one file: copy it anywhere and run it),
+# cross-built by Debian's mingw-w64; the font converter and the icon drawer run on the build
+# machine. windows-zip packs it with the README and the NOTICE.
+define windows_build
+	cmake -S . -B $(1) -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-w64.cmake) \
+		-DCMAKE_BUILD_TYPE=MinSizeRel \
+		-DBLOXEN_FONTGEN_EXECUTABLE=$(abspath $(2)/tools/fontgen/bloxen_fontgen) \
+		-DBLOXEN_ICONGEN_EXECUTABLE=$(abspath $(2)/tools/icongen/bloxen_icongen) $(3)
+	cmake --build $(1) -j$(JOBS) --target bloxen bloxen_zip
+	@echo "$(1)/bloxen.exe: $$(stat -c %s $(1)/bloxen.exe) bytes (at most 2 MB: 2097152)"
+endef
+
+windows: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+	cmake --build $(BUILD) -j$(JOBS) --target bloxen_fontgen bloxen_icongen
+	$(call windows_build,$(WINDOWS_BUILD),$(BUILD))
+
+windows-zip: windows
+	@ls $(WINDOWS_BUILD)/bloxen-*-windows-x64.zip
+
 test: deps
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBLOXEN_WERROR=ON -DBLOXEN_BENCH=ON \
-		-DBLOXEN_WEB_DIR=$(abspath $(TEST_WEB_BUILD))
+		-DBLOXEN_WEB_DIR=$(abspath $(TEST_WEB_BUILD)) \
+		-DBLOXEN_WINDOWS_EXE=$(abspath $(TEST_WINDOWS_BUILD))/bloxen.exe
 	cmake --build $(TEST_BUILD) -j$(JOBS)
 	$(call web_build,$(TEST_WEB_BUILD),$(TEST_BUILD)/tools/fontgen/bloxen_fontgen,-DBLOXEN_WERROR=ON)
+	$(call windows_build,$(TEST_WINDOWS_BUILD),$(TEST_BUILD),-DBLOXEN_WERROR=ON)
 	ctest --test-dir $(TEST_BUILD) --output-on-failure -j$(JOBS)
 	$(call fuzz_build,$(TEST_BUILD)/tools/fontgen/bloxen_fontgen)
 	ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j$(JOBS)

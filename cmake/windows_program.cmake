@@ -26,14 +26,12 @@ target_sources(bloxen PRIVATE ${CMAKE_BINARY_DIR}/bloxen.rc)
 target_link_options(bloxen PRIVATE -mwindows -s)
 
 # The zip to hand out: the program, the README and the NOTICE.
-find_program(BLOXEN_ZIP zip)
-if(BLOXEN_ZIP)
-    set(BLOXEN_ZIP_FILE ${CMAKE_BINARY_DIR}/bloxen-${PROJECT_VERSION}-windows-x64.zip)
-    add_custom_command(OUTPUT ${BLOXEN_ZIP_FILE}
-        COMMAND ${CMAKE_COMMAND} -E rm -f ${BLOXEN_ZIP_FILE}
-        COMMAND ${BLOXEN_ZIP} -j -q -X ${BLOXEN_ZIP_FILE} $<TARGET_FILE:bloxen>
-                ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/NOTICE
-        DEPENDS bloxen ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/NOTICE
-        COMMENT "Packing ${BLOXEN_ZIP_FILE}")
-    add_custom_target(bloxen_zip DEPENDS ${BLOXEN_ZIP_FILE})
-endif()
+find_program(BLOXEN_ZIP zip REQUIRED)
+set(BLOXEN_ZIP_FILE ${CMAKE_BINARY_DIR}/bloxen-${PROJECT_VERSION}-windows-x64.zip)
+add_custom_command(OUTPUT ${BLOXEN_ZIP_FILE}
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${BLOXEN_ZIP_FILE}
+    COMMAND ${BLOXEN_ZIP} -j -q -X ${BLOXEN_ZIP_FILE} $<TARGET_FILE:bloxen>
+            ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/NOTICE
+    DEPENDS bloxen ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/NOTICE
+    COMMENT "Packing ${BLOXEN_ZIP_FILE}")
+add_custom_target(bloxen_zip DEPENDS ${BLOXEN_ZIP_FILE})

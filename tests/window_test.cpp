@@ -208,4 +208,51 @@ TEST_F(FullscreenWindow, StartsFullscreenWhenAsked) {
     EXPECT_LT(grab_until([](const RgbImage& i) { return i.width < 1600; }).width, 1600);
 }
 
+#if defined(BLOXEN_WINDOWS_EXE)
+// The Windows program through Wine in the same kind of session (its prefix is the wine_prefix
+// fixture's): the Win32 window under the same rules.
+class WineWindow : public Window {
+  protected:
+    std::vector<std::string> command() const override { return {"wine", BLOXEN_WINDOWS_EXE}; }
+};
+
+TEST_F(WineWindow, ShowsTheMenuCrispPlaysTogglesFullscreenAndEnds) {
+    const RgbImage menu = expected("menu_start.png");
+    RgbImage g = grab_showing(menu);
+    EXPECT_EQ(g.width, 1280);
+    EXPECT_EQ(g.height, 960);
+    EXPECT_EQ(wrong_pixels(g, menu), 0);
+    EXPECT_EQ(screenshot().pixels, menu.pixels) << "F12 writes the screen, nothing over it";
+
+    keys("Down");
+    const RgbImage moved = expected("menu_markers_highscore.png");
+    EXPECT_EQ(wrong_pixels(grab_showing(moved), moved), 0) << "the selection moved";
+
+    keys("alt+Return");
+    g = grab_until([](const RgbImage& i) { return i.width == 1600; });
+    EXPECT_EQ(g.height, 1200);
+    EXPECT_EQ(wrong_pixels(grab_showing(moved), moved), 0);
+    keys("alt+Return");
+    g = grab_until([](const RgbImage& i) { return i.width < 1600; });
+    EXPECT_EQ(g.width, 1280);
+    EXPECT_EQ(wrong_pixels(grab_showing(moved), moved), 0);
+
+    keys("Up space");
+    const RgbImage start = screenshot();
+    keys("Left");
+    const RgbImage left = screenshot();
+    std::set<std::pair<int, int>> shifted, fallen;
+    for (const auto& [col, row] : filled_cells(start)) {
+        shifted.insert({col - 1, row});
+        fallen.insert({col - 1, row - 1});
+    }
+    const std::set<std::pair<int, int>> now = filled_cells(left);
+    EXPECT_FALSE(now.empty());
+    EXPECT_TRUE(now == shifted || now == fallen) << "the piece went one column left";
+
+    keys("Escape");
+    EXPECT_EQ(game_.wait(10000), 0);
+}
+#endif  // BLOXEN_WINDOWS_EXE
+
 }  // namespace

@@ -31,7 +31,7 @@ Collected* collected = nullptr;
 
 void show_collected() {
     std::fflush(stderr);
-    // Closing the write ends lets the reader see the end of the pipe.
+    // Closing the write end lets the reader see the end of the pipe.
     _close(2);
     collected->reader.join();
     CloseHandle(collected->read_end);
@@ -51,6 +51,10 @@ void collect_stderr() {
         return;
     }
     _close(fd);
+    // The C library marks a stream it found no handle for as having no descriptor (-2), and
+    // will not reopen it: the stream is pointed at descriptor 2 again, which now has one.
+    stderr->_file = 2;
+    std::clearerr(stderr);
     SetStdHandle(STD_ERROR_HANDLE, HANDLE(_get_osfhandle(2)));
     std::setvbuf(stderr, nullptr, _IONBF, 0);
     collected = new Collected;

@@ -1,0 +1,218 @@
+// The Windows program (`make windows`) under Wine against the native program: every golden
+// case gives the exit status its script states and the expected shots, and the speaker's WAV
+// and DATA.BLS come out byte for byte as the native program writes them. The suites' names
+// begin with Wine: they share the prefix the wine_prefix fixture makes (tests/CMakeLists.txt).
+#include <gtest/gtest.h>
+
+#if defined(BLOXEN_WINDOWS_EXE)
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "support/fixtures.h"
+#include "support/golden.h"
+#include "support/shots.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::read_file;
+
+const std::string kWine = "wine '" BLOXEN_WINDOWS_EXE "'";
+
+struct Runs {
+    fs::path native_dir;
+    fs::path wine_dir;
+    fixtures::RunResult native;
+    fixtures::RunResult wine;
+};
+
+// Runs the script through both programs, each in a directory of its own that starts with
+// `table` as DATA.BLS (none when empty).
+Runs run_both(const std::string& name, const std::string& text, const std::string& table) {
+    Runs runs{fixtures::temp_dir("native-" + name), fixtures::temp_dir("wine-" + name), {}, {}};
+    for (const fs::path& dir : {runs.native_dir, runs.wine_dir}) {
+        if (!table.empty()) std::ofstream(dir / "DATA.BLS", std::ios::binary) << table;
+    }
+    runs.native = fixtures::run_bloxen(runs.native_dir, text, "--wav out.wav");
+    runs.wine = fixtures::run_bloxen(runs.wine_dir, text, "--wav out.wav", kWine);
+    return runs;
+}
+
+// The same bytes in both files, or both missing.
+void expect_same_bytes(const fs::path& native_file, const fs::path& wine_file) {
+    const bool native_has = fs::exists(native_file);
+    EXPECT_EQ(fs::exists(wine_file), native_has) << wine_file;
+    if (!native_has) return;
+    const std::string native = read_file(native_file);
+    const std::string wine = read_file(wine_file);
+    // Not EXPECT_EQ: a WAV is megabytes, too much to print.
+    EXPECT_TRUE(wine == native) << wine_file << " differs: " << wine.size()
+                                << " bytes from Windows, " << native.size() << " from Linux";
+}
+
+void expect_same_file(const Runs& runs, const char* file) {
+    expect_same_bytes(runs.native_dir / file, runs.wine_dir / file);
+}
+
+class WineBuild : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(WineBuild, RunsTheGoldenCaseAsTheNativeProgram) {
+    const std::string& name = GetParam();
+    const std::string text = read_file(golden::scripts_dir() / (name + ".script"));
+    const std::optional<int> status = golden::stated_status(text);
+    ASSERT_TRUE(status) << name << " states no exit status";
+
+    const Runs runs = run_both(name, text, "");
+    EXPECT_EQ(runs.wine.status, *status) << runs.wine.err;
+    EXPECT_EQ(runs.wine.err, runs.native.err);
+    fixtures::expect_shots_match(runs.wine_dir, text);
+    expect_same_file(runs, "out.wav");
+    expect_same_file(runs, "DATA.BLS");
+}
+
+INSTANTIATE_TEST_SUITE_P(WineGolden, WineBuild, ::testing::ValuesIn(golden::case_names()),
+                         golden::test_name);
+
+// A table read, ranked into and saved through the Windows calls: the file is the native
+// program's, byte for byte, and no temporary file is left beside it. Its lines end three
+// ways; all read alike.
+TEST(WineBuildTable, SavesTheTableAsTheNativeProgram) {
+    const std::string text = read_file(fs::path(BLOXEN_TEST_DIR) / "fixtures" / "hs_game.script");
+    ASSERT_FALSE(text.empty());
+    const Runs runs = run_both("hs-game", text, "A:500;\nB:100;\r\nC:50;\r\r\n");
+    EXPECT_EQ(runs.wine.status, 0) << runs.wine.err;
+    EXPECT_EQ(runs.native.status, 0) << runs.native.err;
+    fixtures::expect_shots_match(runs.wine_dir, text);
+    expect_same_file(runs, "DATA.BLS");
+    std::set<std::string> left;
+    for (const fs::directory_entry& e : fs::directory_iterator(runs.wine_dir))
+        left.insert(e.path().filename().string());
+    const std::set<std::string> shots_and_run = {"run.script", "stderr.txt", "out.wav",
+                                                 "DATA.BLS"};
+    for (const std::string& name : left) {
+        EXPECT_TRUE(shots_and_run.count(name) || name.ends_with(".png")) << name << " left";
+    }
+}
+
+// A script that carries its table reads it from the copy the Windows program keeps in a
+// temporary file; what it saves stays there, as on Linux.
+TEST(WineBuildTable, ReadsTheTableAScriptCarries) {
+    const std::string text = "table A:500;B:100;\n" +
+                             read_file(fs::path(BLOXEN_TEST_DIR) / "fixtures" / "hs_game.script");
+    const Runs runs = run_both("hs-carried", text, "");
+    EXPECT_EQ(runs.wine.status, runs.native.status) << runs.wine.err;
+    EXPECT_EQ(runs.wine.err, runs.native.err);
+    fixtures::expect_shots_match(runs.wine_dir, text);
+    expect_same_file(runs, "DATA.BLS");
+}
+
+// --user-data keeps DATA.BLS in %APPDATA%\bloxen: Wine's is in the prefix, under the user's
+// profile.
+TEST(WineBuildTable, KeepsTheTableInAppDataWhenAsked) {
+    const char* prefix = std::getenv("WINEPREFIX");
+    ASSERT_TRUE(prefix) << "the wine_prefix fixture sets WINEPREFIX";
+    const std::string text = read_file(fs::path(BLOXEN_TEST_DIR) / "fixtures" / "hs_game.script");
+    const fs::path native_home = fixtures::temp_dir("native-user-data-home");
+    Runs runs{fixtures::temp_dir("native-user-data"), fixtures::temp_dir("wine-user-data"), {}, {}};
+    runs.native = fixtures::run_bloxen(
+        runs.native_dir, text, "--user-data",
+        "XDG_DATA_HOME='" + native_home.string() + "' '" BLOXEN_EXE "'");
+    runs.wine = fixtures::run_bloxen(runs.wine_dir, text, "--user-data", kWine);
+    ASSERT_EQ(runs.native.status, 0) << runs.native.err;
+    EXPECT_EQ(runs.wine.status, 0) << runs.wine.err;
+    EXPECT_FALSE(fs::exists(runs.wine_dir / "DATA.BLS")) << "not in the working folder";
+    fs::path saved;
+    for (const fs::directory_entry& user : fs::directory_iterator(fs::path(prefix) / "drive_c" /
+                                                                  "users")) {
+        const fs::path file = user.path() / "AppData" / "Roaming" / "bloxen" / "DATA.BLS";
+        if (fs::exists(file)) saved = file;
+    }
+    ASSERT_FALSE(saved.empty()) << "no DATA.BLS under %APPDATA%\\bloxen";
+    expect_same_bytes(native_home / "bloxen" / "DATA.BLS", saved);
+    fs::remove_all(saved.parent_path());
+}
+
+TEST(WineBuildCommandLine, KeepsTheNativeContract) {
+    struct Case {
+        const char* args;
+        int status;
+        bool same_output;  // the help names the data directory of its own system
+    };
+    const Case cases[] = {{"--version", 0, true},
+                          {"--help", 0, false},
+                          {"--bogus", 2, true},
+                          {"--script", 2, true},
+                          {"--script missing.script", 2, true},
+                          {"--wav out.wav", 2, true},
+                          {"--record a --replay b", 2, true}};
+    const fs::path dir = fixtures::temp_dir("wine-command-line");
+    for (const Case& c : cases) {
+        std::string out[2];
+        int status[2];
+        const std::string programs[2] = {"'" BLOXEN_EXE "'", kWine};
+        for (int i = 0; i < 2; ++i) {
+            const std::string command =
+                "cd '" + dir.string() + "' && " + programs[i] + " " + c.args + " > out.txt 2>&1";
+            const int raw = std::system(command.c_str());
+            status[i] = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+            out[i] = read_file(dir / "out.txt");
+        }
+        EXPECT_EQ(status[0], c.status) << c.args;
+        EXPECT_EQ(status[1], c.status) << c.args;
+        if (c.same_output) {
+            EXPECT_EQ(out[1], out[0]) << c.args;
+        } else {
+            EXPECT_NE(out[1].find("%APPDATA%\\bloxen"), std::string::npos) << out[1];
+        }
+    }
+}
+
+// What a command prints on stdout; empty when it fails.
+std::string output_of(const std::string& command) {
+    std::string out;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
+    return ::pclose(pipe) == 0 ? out : std::string();
+}
+
+// One file that runs where it is put: 64-bit, no library beside it but those every Windows
+// has, and its icon, version and manifest (per-monitor DPI awareness) inside.
+TEST(WineProgram, IsOneFileWithItsResources) {
+    const std::string dump =
+        output_of("x86_64-w64-mingw32-objdump -p '" BLOXEN_WINDOWS_EXE "' 2>/dev/null");
+    ASSERT_FALSE(dump.empty());
+    EXPECT_NE(dump.find("file format pei-x86-64"), std::string::npos);
+    const std::set<std::string> system = {"KERNEL32.dll", "USER32.dll", "GDI32.dll",
+                                          "WINMM.dll",    "ole32.dll",  "msvcrt.dll"};
+    std::istringstream lines(dump);
+    int dlls = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t at = line.find("DLL Name: ");
+        if (at == std::string::npos) continue;
+        ++dlls;
+        const std::string dll = line.substr(at + 10);
+        EXPECT_TRUE(system.count(dll)) << dll << " is not one of the system's libraries";
+    }
+    EXPECT_GT(dlls, 0);
+
+    const std::string resources = output_of("x86_64-w64-mingw32-windres -i '" BLOXEN_WINDOWS_EXE
+                                            "' -O rc 2>/dev/null");
+    for (const char* part : {"RT_ICON", "RT_GROUP_ICON", "VERSIONINFO", "RT_MANIFEST",
+                             "PerMonitorV2", "BLOXEN X falling-block puzzle"}) {
+        EXPECT_NE(resources.find(part), std::string::npos) << part;
+    }
+}
+
+}  // namespace
+
+#endif  // BLOXEN_WINDOWS_EXE
