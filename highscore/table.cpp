@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/replace_file.h"
 #include "highscore/table_text.h"
 #include "platform/data_dir.h"
 #include "platform/data_file.h"
+#include "platform/replace_file.h"
 
 score scores[10];
 

@@ -21,13 +21,13 @@ TEST(Win32Keys, ScanCodesComeBackAsThePcKeyboardsOwn) {
     }
     for (unsigned scan = 0x01; scan <= 0x58; ++scan) {
         if (scan == 0x54 || scan == 0x55) continue;  // SysRq, and a code no key sends
-        EXPECT_EQ(key_rules::scan_code(win32_keys::usage(scan, false, 0)), scan) << std::hex
-                                                                                 << scan;
+        EXPECT_EQ(key_rules::scan_code(win32_keys::usage(scan, false, 0)), scan)
+            << std::hex << scan;
     }
-    for (const unsigned scan : {0x1C, 0x1D, 0x35, 0x38, 0x47, 0x48, 0x49, 0x4B, 0x4D, 0x4F, 0x50,
-                                0x51, 0x52, 0x53}) {
-        EXPECT_EQ(key_rules::scan_code(win32_keys::usage(scan, true, 0)), scan) << std::hex
-                                                                                << scan << " E0";
+    for (const unsigned scan :
+         {0x1C, 0x1D, 0x35, 0x38, 0x47, 0x48, 0x49, 0x4B, 0x4D, 0x4F, 0x50, 0x51, 0x52, 0x53}) {
+        EXPECT_EQ(key_rules::scan_code(win32_keys::usage(scan, true, 0)), scan)
+            << std::hex << scan << " E0";
     }
 }
 

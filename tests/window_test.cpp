@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -100,7 +101,9 @@ class Window : public ::testing::Test {
     // F12: the path the program says it wrote, and the picture in it.
     RgbImage screenshot() {
         keys("F12");
-        const std::optional<std::string> said = game_.line(5000);
+        std::optional<std::string> said = game_.line(5000);
+        // The Windows program's lines end in CR LF.
+        if (said && !said->empty() && said->back() == '\r') said->pop_back();
         const std::string prefix = "bloxen: screenshot saved as ";
         EXPECT_TRUE(said && said->rfind(prefix, 0) == 0) << (said ? *said : "nothing said");
         if (!said || said->rfind(prefix, 0) != 0) return {};
@@ -209,11 +212,34 @@ TEST_F(FullscreenWindow, StartsFullscreenWhenAsked) {
 }
 
 #if defined(BLOXEN_WINDOWS_EXE)
-// The Windows program through Wine in the same kind of session (its prefix is the wine_prefix
-// fixture's): the Win32 window under the same rules.
+// The Windows program through Wine in the same kind of session: the Win32 window under the
+// same rules. Its prefix is its own, so that Wine's desktop starts on this display.
 class WineWindow : public Window {
   protected:
-    std::vector<std::string> command() const override { return {"wine", BLOXEN_WINDOWS_EXE}; }
+    std::vector<std::string> command() const override {
+        return {"env", "WINEPREFIX=" + prefix_.string(), "WINEDEBUG=-all", "wine",
+                BLOXEN_WINDOWS_EXE};
+    }
+
+    void SetUp() override {
+        if (!x_.ok()) GTEST_SKIP() << "no X display for the window test: " << x_.why_not();
+        prefix_ = fixtures::temp_dir("wine-window-prefix");
+        ASSERT_EQ(prefix_command("start"), 0) << "no Wine prefix";
+        Window::SetUp();
+    }
+
+    // Stops every Wine process of the prefix, the program too, and removes it.
+    void TearDown() override {
+        if (!prefix_.empty()) prefix_command("stop");
+    }
+
+    int prefix_command(const char* what) const {
+        return std::system(
+            ("'" BLOXEN_WINE_PREFIX_TOOL "' " + std::string(what) + " '" + prefix_.string() + "'")
+                .c_str());
+    }
+
+    fs::path prefix_;
 };
 
 TEST_F(WineWindow, ShowsTheMenuCrispPlaysTogglesFullscreenAndEnds) {
@@ -241,6 +267,7 @@ TEST_F(WineWindow, ShowsTheMenuCrispPlaysTogglesFullscreenAndEnds) {
     const RgbImage start = screenshot();
     keys("Left");
     const RgbImage left = screenshot();
+    ASSERT_FALSE(start.pixels.empty() || left.pixels.empty());
     std::set<std::pair<int, int>> shifted, fallen;
     for (const auto& [col, row] : filled_cells(start)) {
         shifted.insert({col - 1, row});

@@ -16,6 +16,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/png_image.h"
 #include "support/fixtures.h"
 #include "support/golden.h"
 #include "support/shots.h"
@@ -25,7 +26,15 @@ namespace {
 namespace fs = std::filesystem;
 using fixtures::read_file;
 
-const std::string kWine = "wine '" BLOXEN_WINDOWS_EXE "'";
+// In the shared prefix; Wine's own notes off.
+const std::string kWine =
+    "WINEPREFIX='" BLOXEN_WINE_PREFIX "' WINEDEBUG=-all wine '" BLOXEN_WINDOWS_EXE "'";
+
+// Text the Windows program printed, with its line ends as the Linux program's.
+std::string unix_lines(std::string text) {
+    for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+    return text;
+}
 
 struct Runs {
     fs::path native_dir;
@@ -62,6 +71,23 @@ void expect_same_file(const Runs& runs, const char* file) {
     expect_same_bytes(runs.native_dir / file, runs.wine_dir / file);
 }
 
+// Every picture the native run wrote, with the same pixels in the Windows run's.
+void expect_same_shots(const Runs& runs) {
+    int shots = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(runs.native_dir)) {
+        if (e.path().extension() != ".png") continue;
+        ++shots;
+        std::string error;
+        const std::optional<RgbImage> native = read_png(e.path().string(), &error);
+        const std::optional<RgbImage> wine =
+            read_png((runs.wine_dir / e.path().filename()).string(), &error);
+        ASSERT_TRUE(native && wine) << error;
+        EXPECT_EQ(wine->width, native->width);
+        EXPECT_TRUE(wine->pixels == native->pixels) << e.path().filename() << " differs";
+    }
+    EXPECT_GT(shots, 0);
+}
+
 class WineBuild : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(WineBuild, RunsTheGoldenCaseAsTheNativeProgram) {
@@ -72,7 +98,7 @@ TEST_P(WineBuild, RunsTheGoldenCaseAsTheNativeProgram) {
 
     const Runs runs = run_both(name, text, "");
     EXPECT_EQ(runs.wine.status, *status) << runs.wine.err;
-    EXPECT_EQ(runs.wine.err, runs.native.err);
+    EXPECT_EQ(unix_lines(runs.wine.err), runs.native.err);
     fixtures::expect_shots_match(runs.wine_dir, text);
     expect_same_file(runs, "out.wav");
     expect_same_file(runs, "DATA.BLS");
@@ -95,43 +121,40 @@ TEST(WineBuildTable, SavesTheTableAsTheNativeProgram) {
     std::set<std::string> left;
     for (const fs::directory_entry& e : fs::directory_iterator(runs.wine_dir))
         left.insert(e.path().filename().string());
-    const std::set<std::string> shots_and_run = {"run.script", "stderr.txt", "out.wav",
-                                                 "DATA.BLS"};
+    const std::set<std::string> shots_and_run = {"run.script", "stderr.txt", "out.wav", "DATA.BLS"};
     for (const std::string& name : left) {
         EXPECT_TRUE(shots_and_run.count(name) || name.ends_with(".png")) << name << " left";
     }
 }
 
-// A script that carries its table reads it from the copy the Windows program keeps in a
-// temporary file; what it saves stays there, as on Linux.
+// A script that carries its table: the Windows program reads it from a temporary file (its C
+// library has no stream over memory), and the save goes to DATA.BLS as on Linux.
 TEST(WineBuildTable, ReadsTheTableAScriptCarries) {
-    const std::string text = "table A:500;B:100;\n" +
+    const std::string text = "# DATA.BLS\n#| A:500;\n#| B:100;\n" +
                              read_file(fs::path(BLOXEN_TEST_DIR) / "fixtures" / "hs_game.script");
     const Runs runs = run_both("hs-carried", text, "");
     EXPECT_EQ(runs.wine.status, runs.native.status) << runs.wine.err;
-    EXPECT_EQ(runs.wine.err, runs.native.err);
-    fixtures::expect_shots_match(runs.wine_dir, text);
+    EXPECT_EQ(unix_lines(runs.wine.err), runs.native.err);
+    expect_same_shots(runs);
     expect_same_file(runs, "DATA.BLS");
 }
 
 // --user-data keeps DATA.BLS in %APPDATA%\bloxen: Wine's is in the prefix, under the user's
 // profile.
 TEST(WineBuildTable, KeepsTheTableInAppDataWhenAsked) {
-    const char* prefix = std::getenv("WINEPREFIX");
-    ASSERT_TRUE(prefix) << "the wine_prefix fixture sets WINEPREFIX";
+    const fs::path prefix = BLOXEN_WINE_PREFIX;
     const std::string text = read_file(fs::path(BLOXEN_TEST_DIR) / "fixtures" / "hs_game.script");
     const fs::path native_home = fixtures::temp_dir("native-user-data-home");
     Runs runs{fixtures::temp_dir("native-user-data"), fixtures::temp_dir("wine-user-data"), {}, {}};
-    runs.native = fixtures::run_bloxen(
-        runs.native_dir, text, "--user-data",
-        "XDG_DATA_HOME='" + native_home.string() + "' '" BLOXEN_EXE "'");
+    runs.native =
+        fixtures::run_bloxen(runs.native_dir, text, "--user-data",
+                             "XDG_DATA_HOME='" + native_home.string() + "' '" BLOXEN_EXE "'");
     runs.wine = fixtures::run_bloxen(runs.wine_dir, text, "--user-data", kWine);
     ASSERT_EQ(runs.native.status, 0) << runs.native.err;
     EXPECT_EQ(runs.wine.status, 0) << runs.wine.err;
     EXPECT_FALSE(fs::exists(runs.wine_dir / "DATA.BLS")) << "not in the working folder";
     fs::path saved;
-    for (const fs::directory_entry& user : fs::directory_iterator(fs::path(prefix) / "drive_c" /
-                                                                  "users")) {
+    for (const fs::directory_entry& user : fs::directory_iterator(prefix / "drive_c" / "users")) {
         const fs::path file = user.path() / "AppData" / "Roaming" / "bloxen" / "DATA.BLS";
         if (fs::exists(file)) saved = file;
     }
@@ -163,7 +186,7 @@ TEST(WineBuildCommandLine, KeepsTheNativeContract) {
                 "cd '" + dir.string() + "' && " + programs[i] + " " + c.args + " > out.txt 2>&1";
             const int raw = std::system(command.c_str());
             status[i] = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-            out[i] = read_file(dir / "out.txt");
+            out[i] = unix_lines(read_file(dir / "out.txt"));
         }
         EXPECT_EQ(status[0], c.status) << c.args;
         EXPECT_EQ(status[1], c.status) << c.args;
@@ -205,8 +228,8 @@ TEST(WineProgram, IsOneFileWithItsResources) {
     }
     EXPECT_GT(dlls, 0);
 
-    const std::string resources = output_of("x86_64-w64-mingw32-windres -i '" BLOXEN_WINDOWS_EXE
-                                            "' -O rc 2>/dev/null");
+    const std::string resources =
+        output_of("x86_64-w64-mingw32-windres -i '" BLOXEN_WINDOWS_EXE "' -O rc 2>/dev/null");
     for (const char* part : {"RT_ICON", "RT_GROUP_ICON", "VERSIONINFO", "RT_MANIFEST",
                              "PerMonitorV2", "BLOXEN X falling-block puzzle"}) {
         EXPECT_NE(resources.find(part), std::string::npos) << part;

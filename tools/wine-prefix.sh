@@ -14,7 +14,8 @@ start)
     # No display: the first start asks nothing and shows nothing.
     env -u DISPLAY wineboot -i >/dev/null 2>&1
     wineserver -w
-    wineserver -p30
+    # Its output is not the test's: ctest would wait for it to close.
+    wineserver -p30 </dev/null >/dev/null 2>&1
     ;;
 stop)
     [ -d "$dir" ] || exit 0

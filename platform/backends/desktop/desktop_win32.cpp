@@ -77,9 +77,8 @@ class Win32Host final : public Host {
         if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
             return fail(error);
         memory_dc_ = CreateCompatibleDC(nullptr);
-        window_ = CreateWindowExW(0, kClassName, kTitle, kWindowStyle, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, kScreenWidth, kScreenHeight, nullptr, nullptr,
-                                  instance, this);
+        window_ = CreateWindowExW(0, kClassName, kTitle, kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  kScreenWidth, kScreenHeight, nullptr, nullptr, instance, this);
         if (!window_ || !memory_dc_) return fail(error);
         fit_to_work_area();
         ShowWindow(window_, SW_SHOW);
@@ -144,9 +143,9 @@ class Win32Host final : public Host {
         } else {
             SetWindowLongPtrW(window_, GWL_STYLE, kWindowStyle | WS_VISIBLE);
             SetWindowPlacement(window_, &placement_);
-            SetWindowPos(window_, nullptr, 0, 0, 0, 0,
-                         SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER |
-                             SWP_NOOWNERZORDER);
+            SetWindowPos(
+                window_, nullptr, 0, 0, 0, 0,
+                SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER);
         }
         // The pointer hides over the picture at once, not at its next move.
         POINT at{};
@@ -175,8 +174,8 @@ class Win32Host final : public Host {
         GetClientRect(window_, &client);
         const int frame_w = (outer.right - outer.left) - client.right;
         const int frame_h = (outer.bottom - outer.top) - client.bottom;
-        OutRect size = picture_size(work.right - work.left - frame_w,
-                                    work.bottom - work.top - frame_h);
+        OutRect size =
+            picture_size(work.right - work.left - frame_w, work.bottom - work.top - frame_h);
         if (size.w < kScreenWidth) size = {0, 0, kScreenWidth, kScreenHeight};
         const int w = size.w + frame_w, h = size.h + frame_h;
         const int x = work.left + std::max(0L, (work.right - work.left - w) / 2);
@@ -352,8 +351,8 @@ class Win32Host final : public Host {
         const HDC dc = BeginPaint(window, &ps);
         const RECT& r = ps.rcPaint;
         if (bits_) {
-            BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, memory_dc_, r.left,
-                   r.top, SRCCOPY);
+            BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, memory_dc_, r.left, r.top,
+                   SRCCOPY);
         } else {
             FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
         }

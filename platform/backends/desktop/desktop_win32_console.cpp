@@ -47,7 +47,10 @@ void collect_stderr() {
     const int fd = _open_osfhandle(intptr_t(write_end), _O_WRONLY | _O_BINARY);
     if (fd < 0 || _dup2(fd, 2) != 0) {
         CloseHandle(read_end);
-        if (fd >= 0) _close(fd); else CloseHandle(write_end);
+        if (fd >= 0)
+            _close(fd);
+        else
+            CloseHandle(write_end);
         return;
     }
     _close(fd);

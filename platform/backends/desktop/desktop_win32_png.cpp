@@ -114,9 +114,8 @@ std::optional<RgbImage> read_png(const std::string& path, std::string* error) {
     if (SUCCEEDED(r)) r = decoder->GetFrame(0, frame.out());
     if (SUCCEEDED(r)) r = factory->CreateFormatConverter(converter.out());
     if (SUCCEEDED(r)) {
-        r = converter->Initialize(frame.get(), GUID_WICPixelFormat24bppBGR,
-                                  WICBitmapDitherTypeNone, nullptr, 0.0,
-                                  WICBitmapPaletteTypeCustom);
+        r = converter->Initialize(frame.get(), GUID_WICPixelFormat24bppBGR, WICBitmapDitherTypeNone,
+                                  nullptr, 0.0, WICBitmapPaletteTypeCustom);
     }
     UINT width = 0, height = 0;
     if (SUCCEEDED(r)) r = converter->GetSize(&width, &height);
@@ -133,9 +132,8 @@ std::optional<RgbImage> read_png(const std::string& path, std::string* error) {
     for (UINT y = 0; y < height; ++y) {
         const BYTE* in = rows.data() + std::size_t(y) * stride;
         for (UINT x = 0; x < width; ++x) {
-            image.pixels[std::size_t(y) * width + x] = std::uint32_t(in[x * 3 + 2]) << 16 |
-                                                       std::uint32_t(in[x * 3 + 1]) << 8 |
-                                                       in[x * 3];
+            image.pixels[std::size_t(y) * width + x] =
+                std::uint32_t(in[x * 3 + 2]) << 16 | std::uint32_t(in[x * 3 + 1]) << 8 | in[x * 3];
         }
     }
     return image;

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/backends/desktop/desktop_win32_text.h"
 #include "platform/replace_file.h"
 #include "platform/replace_file_names.h"
-#include "platform/backends/desktop/desktop_win32_text.h"
 
 namespace replace_file {
 namespace {
@@ -120,8 +120,8 @@ void remove_leftovers(const char* path_text, std::size_t max_size) {
         if (!temp_name_of(win32::utf8(found.cFileName), prefix_utf8)) continue;
         const std::uint64_t bytes =
             std::uint64_t(found.nFileSizeHigh) << 32 | std::uint64_t(found.nFileSizeLow);
-        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
-                                       FILE_ATTRIBUTE_READONLY)) ||
+        if ((found.dwFileAttributes &
+             (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY)) ||
             bytes > max_size || seconds_since(found.ftLastWriteTime) < kLeftoverAge) {
             continue;
         }
