@@ -263,6 +263,13 @@ TEST_F(WineWindow, ShowsTheMenuCrispPlaysTogglesFullscreenAndEnds) {
     EXPECT_EQ(g.width, 1280);
     EXPECT_EQ(wrong_pixels(grab_showing(moved), moved), 0);
 
+    // Resized: 4:3 with black borders. (The least size holds for the frame's own dragging; Wine
+    // tells the X window manager least sizes of fixed-size windows only.)
+    resize(1000, 900);
+    g = grab_until([](const RgbImage& i) { return i.width == 1000 && i.height == 900; });
+    EXPECT_EQ(wrong_pixels(grab_showing(moved), moved), 0);
+    resize(1280, 960);
+
     keys("Up space");
     const RgbImage start = screenshot();
     keys("Left");

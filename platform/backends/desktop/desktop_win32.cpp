@@ -4,6 +4,7 @@
 // until a message or the deadline comes. The rules are the desktop backend's, as on any host.
 #include <windows.h>
 
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <string>
@@ -276,9 +277,11 @@ class Win32Host final : public Host {
                 return 0;
             case WM_ERASEBKGND:
                 return 1;  // the picture covers it all, borders too
-            case WM_GETMINMAXINFO:
-                minimum_size(window, reinterpret_cast<MINMAXINFO*>(l));
+            case WM_GETMINMAXINFO: {
+                auto* info = reinterpret_cast<MINMAXINFO*>(l);
+                info->ptMinTrackSize = minimum_size(window);
                 return 0;
+            }
             case WM_SETCURSOR:
                 if (fullscreen_ && LOWORD(l) == HTCLIENT) {
                     SetCursor(nullptr);
@@ -359,14 +362,14 @@ class Win32Host final : public Host {
         EndPaint(window, &ps);
     }
 
-    // The picture's least size, 320x240, with the frame around it.
-    void minimum_size(HWND window, MINMAXINFO* info) const {
-        if (fullscreen_) return;
+    // The picture's least size, 320x240, with the frame around it; none in fullscreen.
+    POINT minimum_size(HWND window) const {
+        if (fullscreen_) return {0, 0};
         RECT outer{}, client{};
         GetWindowRect(window, &outer);
         GetClientRect(window, &client);
-        info->ptMinTrackSize.x = kScreenWidth / 2 + (outer.right - outer.left) - client.right;
-        info->ptMinTrackSize.y = kScreenHeight / 2 + (outer.bottom - outer.top) - client.bottom;
+        return {kScreenWidth / 2 + (outer.right - outer.left) - client.right,
+                kScreenHeight / 2 + (outer.bottom - outer.top) - client.bottom};
     }
 
     HWND window_ = nullptr;
