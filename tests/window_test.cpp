@@ -217,12 +217,18 @@ TEST_F(FullscreenWindow, StartsFullscreenWhenAsked) {
 class WineWindow : public Window {
   protected:
     std::vector<std::string> command() const override {
-        return {"env", "WINEPREFIX=" + prefix_.string(), "WINEDEBUG=-all", "wine",
-                BLOXEN_WINDOWS_EXE};
+        std::vector<std::string> c = {"env", "WINEPREFIX=" + prefix_.string(), "WINEDEBUG=-all",
+                                      "wine", BLOXEN_WINDOWS_EXE};
+        for (const std::string& a : arguments()) c.push_back(a);
+        return c;
     }
+    virtual std::vector<std::string> arguments() const { return {}; }
+    // The keyboard layout of the session, which Wine reads as the program starts.
+    virtual const char* layout() const { return "us"; }
 
     void SetUp() override {
         if (!x_.ok()) GTEST_SKIP() << "no X display for the window test: " << x_.why_not();
+        ASSERT_TRUE(x_.run(std::string("setxkbmap -layout ") + layout()));
         prefix_ = fixtures::temp_dir("wine-window-prefix");
         ASSERT_EQ(prefix_command("start"), 0) << "no Wine prefix";
         Window::SetUp();
@@ -286,6 +292,33 @@ TEST_F(WineWindow, ShowsTheMenuCrispPlaysTogglesFullscreenAndEnds) {
 
     keys("Escape");
     EXPECT_EQ(game_.wait(10000), 0);
+}
+
+// A recording of a session on a German keyboard: the keys give their own scan codes, the
+// characters are the layout's, and Alt+F4 closes the window as it does any. (Under Wine and
+// Xvfb the keys that type letters beyond ASCII come with scan codes Wine makes up, from 0x60
+// on, which name no key of the PC; a real keyboard sends its own.)
+class WineWindowGerman : public WineWindow {
+  protected:
+    std::vector<std::string> arguments() const override { return {"--record", "session.script"}; }
+    const char* layout() const override { return "de"; }
+};
+
+TEST_F(WineWindowGerman, TypesTheLayoutsLettersAndClosesWithAltF4) {
+    grab_showing(expected("menu_start.png"));
+    keys("38 29");  // the X key codes of A and Y on a US keyboard: a and z here
+    // Taken before the window closes, not cut short by it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    keys("alt+F4");
+    EXPECT_EQ(game_.wait(10000), 0);
+    std::set<std::string> lines;
+    std::istringstream session(fixtures::read_file(dir_ / "session.script"));
+    for (std::string line; std::getline(session, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.insert(line);
+    }
+    EXPECT_TRUE(lines.count("key a"));
+    EXPECT_TRUE(lines.count("raw 21 122")) << "z, from the key of the US keyboard's Y";
 }
 #endif  // BLOXEN_WINDOWS_EXE
 
