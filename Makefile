@@ -1,5 +1,6 @@
-# make run: install what is missing, build, start the game.
-# make test: install what is missing, build with sanitizers and warnings as errors, run every test.
+# make run: install the play group (tools/install-deps.sh) where missing, build, start the game.
+# make test: install every group the tests need, build with sanitizers and warnings as errors,
+# run every test.
 JOBS ?= 2
 BUILD ?= build/release
 TEST_BUILD ?= build/test
@@ -13,14 +14,15 @@ FUZZ_TIME ?= 60
 # The fuzz targets are the files fuzz/NAME_fuzz.cpp.
 FUZZERS = $(patsubst fuzz/%_fuzz.cpp,%,$(wildcard fuzz/*_fuzz.cpp))
 SOAK_GAMES ?= 60
+# The groups of tools/install-deps.sh that make test installs; a group a test needs goes here.
+TEST_GROUPS = play test web fuzz windows
+DEPS = @tools/install-deps.sh
 
-.PHONY: deps run build web windows windows-zip test fuzz-build fuzz soak bench format update-expected clean
+.PHONY: run build web windows windows-zip test fuzz-build fuzz soak bench format update-expected clean
 
-deps:
-	@tools/install-deps.sh
-
-build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+build:
+	$(DEPS) play
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBLOXEN_TESTS=OFF
 	cmake --build $(BUILD) -j$(JOBS) --target bloxen
 
 run: build
@@ -38,8 +40,9 @@ define web_build
 	$(EMSDK_ENV) cmake --build $(1) -j$(JOBS)
 endef
 
-web: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+web:
+	$(DEPS) play web
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBLOXEN_TESTS=OFF
 	cmake --build $(BUILD) -j$(JOBS) --target bloxen_fontgen
 	$(call web_build,$(WEB_BUILD),$(BUILD)/tools/fontgen/bloxen_fontgen)
 
@@ -55,15 +58,17 @@ define windows_build
 	@echo "$(1)/bloxen.exe: $$(stat -c %s $(1)/bloxen.exe) bytes (at most 2 MB: 2097152)"
 endef
 
-windows: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+windows:
+	$(DEPS) play windows
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBLOXEN_TESTS=OFF
 	cmake --build $(BUILD) -j$(JOBS) --target bloxen_fontgen bloxen_icongen
 	$(call windows_build,$(WINDOWS_BUILD),$(BUILD))
 
 windows-zip: windows
 	@ls $(WINDOWS_BUILD)/bloxen-*-windows-x64.zip
 
-test: deps
+test:
+	$(DEPS) $(TEST_GROUPS)
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBLOXEN_WERROR=ON -DBLOXEN_BENCH=ON \
 		-DBLOXEN_WEB_DIR=$(abspath $(TEST_WEB_BUILD)) \
 		-DBLOXEN_WINDOWS_EXE=$(abspath $(TEST_WINDOWS_BUILD))/bloxen.exe
@@ -83,8 +88,9 @@ define fuzz_build
 	cmake --build $(FUZZ_BUILD) -j$(JOBS) --target bloxen_fuzzers
 endef
 
-fuzz-build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release
+fuzz-build:
+	$(DEPS) play fuzz
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBLOXEN_TESTS=OFF
 	cmake --build $(BUILD) -j$(JOBS) --target bloxen_fontgen
 	$(call fuzz_build,$(BUILD)/tools/fontgen/bloxen_fontgen)
 
@@ -99,19 +105,21 @@ fuzz: fuzz-build
 # for one scenario: pulseaudio), the key latency and the scripted mode, each beside its
 # reference; the last line says what holds.
 # A long generated session twice under the sanitizers (tools/soak.sh).
-soak: deps
+soak:
+	$(DEPS) play test
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBLOXEN_WERROR=ON -DBLOXEN_BENCH=ON
 	cmake --build $(TEST_BUILD) -j$(JOBS) --target bloxen bloxen_soak_plan
 	tools/soak.sh $(TEST_BUILD)/bloxen $(TEST_BUILD)/tools/soak/bloxen_soak_plan $(SOAK_GAMES)
 
 bench:
-	@tools/install-deps.sh pulseaudio
+	$(DEPS) play bench
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBLOXEN_BENCH=ON -DBLOXEN_TESTS=OFF
 	cmake --build build/bench -j$(JOBS) --target bloxen bloxen_bench bloxen_floor xprobe
 	python3 bench/run.py --build build/bench
 
 # Rewrites the expected screenshots from the current program; review the diff before committing.
-update-expected: deps
+update-expected:
+	$(DEPS) play test
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBLOXEN_WERROR=ON -DBLOXEN_BENCH=ON
 	cmake --build $(TEST_BUILD) -j$(JOBS)
 	BLOXEN_UPDATE_EXPECTED=1 ctest --test-dir $(TEST_BUILD) -R Screens --output-on-failure

@@ -1,6 +1,8 @@
-// Script reader: a script parses to exactly one line per line that is not blank or a
-// comment, each carrying its line number; or the error names a real line: a bad line of a
-// carried table, or the first bad command, with everything before it parsing.
+// Script reader: a script parses to exactly one line per whole line (ended by its line feed)
+// that is not blank or a comment, each carrying its line number; or the error names a real
+// line: a bad line of a carried table, or the first bad command, with everything before it
+// parsing. A script cut anywhere (a recording stopped by a full disk) still parses, to the
+// lines before the cut and nothing else: never another key, never a refusal.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -19,19 +21,50 @@ bool does_nothing(std::string_view line) {
     return line[first] == '#';
 }
 
+bool same_line(const ScriptLine& a, const ScriptLine& b) {
+    return a.kind == b.kind && a.line_no == b.line_no && a.value == b.value && a.key == b.key &&
+           a.typed == b.typed && a.path == b.path;
+}
+
+// The whole script cut at `cut`: it parses, carries a first part of the same table, and runs
+// exactly the whole script's lines that end before the cut (`line_ends`: where each line that
+// does something has its line feed), then ends.
+void check_cut(std::string_view text, const Script& whole,
+               const std::vector<std::size_t>& line_ends, std::size_t cut) {
+    std::string error;
+    const std::optional<Script> part = parse_script(text.substr(0, cut), "f.script", &error);
+    CHECK(part);
+    CHECK(part->table.has_value() <= whole.table.has_value());
+    if (part->table) CHECK(whole.table->starts_with(*part->table));
+    ScriptReader all(whole);
+    ScriptReader some(*part);
+    for (const std::size_t end : line_ends) {
+        if (end >= cut) break;
+        const std::optional<ScriptLine> line = some.next();
+        const std::optional<ScriptLine> expected = all.next();
+        CHECK(line && expected && same_line(*line, *expected));
+    }
+    CHECK(!some.next());
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     std::vector<std::size_t> starts;  // where each line begins
     std::vector<std::size_t> active;  // the numbers of the lines that do something
+    std::vector<std::size_t> ends;    // where their line feeds are
     for (std::size_t at = 0;;) {
         starts.push_back(at);
         const std::size_t end = text.find('\n', at);
         const std::string_view line =
             text.substr(at, end == std::string_view::npos ? end : end - at);
-        if (!does_nothing(line)) active.push_back(starts.size());
+        // A last line without its line feed is no line.
         if (end == std::string_view::npos) break;
+        if (!does_nothing(line)) {
+            active.push_back(starts.size());
+            ends.push_back(end);
+        }
         at = end + 1;
     }
 
@@ -69,5 +102,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line->kind == ScriptLine::Shot) CHECK(!line->path.empty());
     }
     CHECK(n == active.size());
+    if (size > 0) {
+        for (const std::size_t cut : {size / 3, size / 2, size - 1, std::size_t(data[0]) % size}) {
+            check_cut(text, *script, ends, cut);
+        }
+    }
     return 0;
 }

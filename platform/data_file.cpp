@@ -13,18 +13,71 @@
 #include <filesystem>
 #endif
 
+#include "platform/data_dir.h"
+
 namespace data_file {
 
 namespace {
 
+struct Copy {
+    bool in_use = false;
+    bool loaded = false;
+    bool saves_in_memory = false;
+    std::string bytes;
+};
+
+Copy state;
+// The file's bytes as this run last read or saved them, once it has; a missing file reads as
+// an empty one.
+std::optional<std::string> seen;
+// What a stream over the file reads.
+std::string read_buffer;
+std::string out_path;
+void (*reread_store)() = nullptr;
+
 #ifdef _WIN32
 // Windows has no pipes or devices that a name in the working directory could lead to.
 constexpr int kReadFlags = O_RDONLY | O_BINARY | O_NOINHERIT;
+#else
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK;
+#endif
 
+// Mended: a DATA.BLS that is not a plain file reads as missing: a pipe or device under that
+// name would hold up the start for ever.
+int open_plain(const std::string& path) {
+    if (path.empty()) return -1;
+    const int fd = ::open(path.c_str(), kReadFlags);
+    if (fd < 0) return -1;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The file's first kMaxBytes, or none when it cannot be read.
+std::optional<std::string> read_file(const std::string& path) {
+    const int fd = open_plain(path);
+    if (fd < 0) return std::nullopt;
+    std::string bytes(kMaxBytes, '\0');
+    std::size_t size = 0;
+    while (size < kMaxBytes) {
+        const ssize_t n = ::read(fd, bytes.data() + size, kMaxBytes - size);
+        if (n <= 0) break;
+        size += std::size_t(n);
+    }
+    ::close(fd);
+    bytes.resize(size);
+    return bytes;
+}
+
+#ifdef _WIN32
 // The C library there has no stream over memory: the bytes go to a file of their own in the
 // temporary directory, which the system deletes when the stream is closed or the program
 // ends.
-std::FILE* memory_stream(const std::string& bytes) {
+std::FILE* stream_over(const std::string& bytes) {
+    if (bytes.empty()) return nullptr;
     std::error_code error;
     const std::filesystem::path dir = std::filesystem::temp_directory_path(error);
     if (error) return nullptr;
@@ -33,8 +86,8 @@ std::FILE* memory_stream(const std::string& bytes) {
             "bloxen-table-" + std::to_string(::_getpid()) + "-" + std::to_string(attempt) + ".tmp";
         const std::string path = (dir / name).string();
         int fd = -1;
-        const int flags =
-            O_RDWR | O_BINARY | O_NOINHERIT | O_CREAT | O_EXCL | _O_TEMPORARY | _O_SHORT_LIVED;
+        const int flags = O_RDWR | O_BINARY | O_NOINHERIT | O_CREAT | O_EXCL | _O_TEMPORARY |
+                          _O_SHORT_LIVED;
         if (::_sopen_s(&fd, path.c_str(), flags, _SH_DENYRW, _S_IREAD | _S_IWRITE) != 0) {
             if (errno == EEXIST) continue;
             return nullptr;
@@ -54,64 +107,37 @@ std::FILE* memory_stream(const std::string& bytes) {
     return nullptr;
 }
 #else
-constexpr int kReadFlags = O_RDONLY | O_NONBLOCK;
-
-std::FILE* memory_stream(std::string& bytes) {
-    return ::fmemopen(bytes.data(), bytes.size(), "rb");
+std::FILE* stream_over(const std::string& bytes) {
+    if (bytes.empty()) return nullptr;
+    return ::fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
 }
 #endif
 
-struct Copy {
-    bool in_use = false;
-    bool loaded = false;
-    bool saves_in_memory = false;
-    std::string bytes;
-};
-
-Copy state;
-
-// Mended: a DATA.BLS that is not a plain file reads as missing: a pipe or device under that
-// name would hold up the start for ever.
-int open_plain(const std::string& path) {
-    if (path.empty()) return -1;
-    const int fd = ::open(path.c_str(), kReadFlags);
-    if (fd < 0) return -1;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
-void load(const std::string& path) {
-    state.loaded = true;
-    const int fd = open_plain(path);
-    if (fd < 0) return;
-    state.bytes.resize(kMaxBytes);
-    std::size_t size = 0;
-    while (size < kMaxBytes) {
-        const ssize_t n = ::read(fd, state.bytes.data() + size, kMaxBytes - size);
-        if (n <= 0) break;
-        size += std::size_t(n);
-    }
-    ::close(fd);
-    state.bytes.resize(size);
-}
-
 }  // namespace
+
+std::string table_path() {
+    // Kept: DATA.BLS keeps its old form and place: a relative name, in the working directory.
+    return data_dir::available() ? data_dir::path("DATA.BLS") : "";
+}
 
 std::FILE* open_for_reading(const std::string& path) {
     if (!state.in_use) {
-        const int fd = open_plain(path);
-        if (fd < 0) return nullptr;
-        std::FILE* file = ::fdopen(fd, "rb");
-        if (!file) ::close(fd);
-        return file;
+        seen = read_file(path).value_or("");
+        read_buffer = *seen;
+        return stream_over(read_buffer);
     }
-    if (!state.loaded) load(path);
-    if (state.bytes.empty()) return nullptr;
-    return memory_stream(state.bytes);
+    if (!state.loaded) {
+        state.loaded = true;
+        state.bytes = read_file(path).value_or("");
+    }
+    seen = state.bytes;
+    return stream_over(state.bytes);
+}
+
+bool changed_since_seen(const std::string& path) {
+    if (!seen || state.saves_in_memory) return false;
+    if (reread_store) reread_store();
+    return read_file(path).value_or("") != *seen;
 }
 
 bool keep_save(const char* bytes, std::size_t size) {
@@ -120,6 +146,14 @@ bool keep_save(const char* bytes, std::size_t size) {
         state.loaded = true;
     }
     return state.saves_in_memory;
+}
+
+bool saves_in_memory() {
+    return state.saves_in_memory;
+}
+
+void saved(const char* bytes, std::size_t size) {
+    seen = std::string(bytes, size);
 }
 
 void use_copy(std::optional<std::string> start, bool saves_in_memory) {
@@ -134,6 +168,18 @@ void use_copy(std::optional<std::string> start, bool saves_in_memory) {
 
 const std::string& copy() {
     return state.bytes;
+}
+
+void set_save_path(const std::string& path) {
+    out_path = path;
+}
+
+const std::string& save_path() {
+    return out_path;
+}
+
+void set_reread(void (*reread)()) {
+    reread_store = reread;
 }
 
 }  // namespace data_file

@@ -1,6 +1,6 @@
 // The high-score file as the platform hands it to the game. Normally the file itself; a
-// replay gives the game the table its recording started with and keeps saves in memory, and
-// a recording keeps a copy of what the game read.
+// replay or a script that carries its own table gives the game that table and keeps saves in
+// memory, and a recording keeps a copy of what the game read.
 #pragma once
 
 #include <cstddef>
@@ -10,14 +10,30 @@
 
 namespace data_file {
 
+// Where the table lives: DATA.BLS in the working directory, or in the per-user data directory
+// when asked (--user-data); "" when there is no directory for it.
+std::string table_path();
+
 // The table file at `path` opened for binary reading, or nullptr when it is missing, not a
 // plain file or `path` is empty. With a copy in use, a stream over the copy instead (an
-// empty copy reads as a missing file).
+// empty copy reads as a missing file). What it reads is what this run has seen of the file.
 std::FILE* open_for_reading(const std::string& path);
+
+// Whether the stored table is no longer what this run last read or saved: another copy of
+// the game has saved since. It is read afresh for this, after the platform's reread (where
+// it keeps the file elsewhere, as the page does). False before this run has read it at all,
+// and always with saves kept in memory.
+bool changed_since_seen(const std::string& path);
 
 // A save of the whole file: updates the copy when one is in use. True when the save stays
 // in memory, so the file itself must be left alone.
 bool keep_save(const char* bytes, std::size_t size);
+
+// Whether saves stay in memory (a replay, a script that carries its table).
+bool saves_in_memory();
+
+// The file took these bytes: what this run has seen of it from now on.
+void saved(const char* bytes, std::size_t size);
 
 // From now on reads see a copy: `start`, or the file as the first read finds it. With
 // `saves_in_memory`, saves never reach the file.
@@ -25,6 +41,15 @@ void use_copy(std::optional<std::string> start, bool saves_in_memory);
 
 // The copy's bytes: the table as the first read found it, and as saves left it.
 const std::string& copy();
+
+// Where saves kept in memory are written as well (--save-table); "" for nowhere.
+void set_save_path(const std::string& path);
+const std::string& save_path();
+
+// Set by a platform that keeps the stored file elsewhere and mirrors it (the page: the
+// browser's storage): brings the file up to date with the store before it is read again.
+// It may wait; it is called only at a save.
+void set_reread(void (*reread)());
 
 // The game's reader reads no further than this; a copy need not hold more.
 inline constexpr std::size_t kMaxBytes = 64 * 1024;

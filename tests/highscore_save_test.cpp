@@ -14,8 +14,8 @@
 #include <fstream>
 #include <string>
 
+#include "highscore/replace_file.h"
 #include "highscore/table.h"
-#include "platform/replace_file.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -158,6 +158,8 @@ TEST_F(SaveTable, ALinkIsSavedThroughAndStaysALink) {
     fs::remove("DATA.BLS");
     fs::create_symlink("store/hop", "DATA.BLS");
     fs::create_symlink("deep/new.bls", "store/hop");
+    loadhighscores();  // the table the links now lead to: none yet
+    set_entry(0, "NEW", 500);
     savehighscores();
     EXPECT_TRUE(fs::is_symlink("DATA.BLS") && fs::is_symlink("store/hop"));
     EXPECT_EQ(read_file("store/deep/new.bls").substr(0, 11), "NEW:500;\r\r\n");
@@ -232,9 +234,12 @@ TEST_F(SaveTable, AReadOnlyFileOrDirectoryIsNotWritten) {
         ASSERT_EQ(::chown("DATA.BLS", kNobody, kNobody), 0);
     }
     set_entry(0, "NEW", 500);
+    const int err = ::open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(err, 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        ::dup2(err, 2);
         if (root && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(2);
         std::error_code ec;
         fs::permissions("DATA.BLS", fs::perms::owner_read, ec);
@@ -246,9 +251,14 @@ TEST_F(SaveTable, AReadOnlyFileOrDirectoryIsNotWritten) {
         ok = ok && read_file("DATA.BLS") == kOldFile && stray_files() == 0;
         ::_exit(ok ? 0 : 1);
     }
+    ::close(err);
     int status = 0;
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    // Each failed save says so in one line, and why.
+    EXPECT_EQ(read_file("err.txt"),
+              "bloxen: the scores were not saved: DATA.BLS: Permission denied\n"
+              "bloxen: the scores were not saved: cannot make a file in .: Permission denied\n");
 }
 
 TEST_F(SaveTable, AProgramKilledBeforeTheRenameLeavesTheOldFile) {
@@ -287,26 +297,31 @@ TEST_F(SaveTable, ASaveRemovesTemporaryFilesLeftByEarlierRunsOnly) {
         bool removed;
     };
     const Leftover cases[] = {
-        {"DATA.BLS.aB3xY9", 120, true},  // a save killed two minutes ago
-        {"DATA.BLS.Zz0000", 3600 * 24, true},
-        {"DATA.BLS.fresh1", 10, false},  // another copy may be saving right now
-        {"DATA.BLS.tmp", 120, false},    // not a name of ours
-        {"DATA.BLS.abcdefg", 120, false},
-        {"DATA.BLS.ab-def", 120, false},
-        {"OTHER.BL.abcdef", 120, false},
-        {"DATA.BLS.bigbig", 120, false},  // larger than any table
-        {"DATA.BLS.dir000", 120, false},  // a directory
-        {"DATA.BLS.link00", 120, false},  // a link, even to a leftover
+        {"DATA.BLS.bloxen-save-ab3xy9k2", 120, true},  // a save killed two minutes ago
+        {"DATA.BLS.bloxen-save-zz000000", 3600 * 24, true},
+        {"DATA.BLS.bloxen-save-fresh123", 10, false},  // another copy may be saving right now
+        // The player's own files, whatever their names look like.
+        {"DATA.BLS.backup", 120, false},
+        {"DATA.BLS.README", 120, false},
+        {"DATA.BLS.saved1", 120, false},
+        {"DATA.BLS.201912", 120, false},
+        {"DATA.BLS.aB3xY9", 120, false},  // the names of older versions are a person's too
+        {"DATA.BLS.bloxen-save-AB3XY9K2", 120, false},
+        {"DATA.BLS.bloxen-save-ab3xy9k", 120, false},
+        {"OTHER.BL.bloxen-save-ab3xy9k2", 120, false},
+        {"DATA.BLS.bloxen-save-bigbig00", 120, false},  // larger than any table
+        {"DATA.BLS.bloxen-save-dir00000", 120, false},  // a directory
+        {"DATA.BLS.bloxen-save-link0000", 120, false},  // a link, even to a leftover
     };
     for (const Leftover& c : cases) {
         const std::string name = c.name;
-        if (name.ends_with("dir000")) {
+        if (name.ends_with("dir00000")) {
             fs::create_directory(name);
-        } else if (name.ends_with("link00")) {
-            fs::create_symlink("DATA.BLS.aB3xY9", name);
+        } else if (name.ends_with("link0000")) {
+            fs::create_symlink("DATA.BLS.bloxen-save-ab3xy9k2", name);
         } else {
             std::ofstream(name, std::ios::binary)
-                << (name.ends_with("bigbig") ? std::string(5000, 'x') : "HALF:1;\r\r\n");
+                << (name.ends_with("bigbig00") ? std::string(5000, 'x') : "HALF:1;\r\r\n");
         }
         age(c.name, c.age_seconds);
     }

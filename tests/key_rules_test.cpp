@@ -1,5 +1,6 @@
-// The desktop keyboard: physical keys to PC scan codes, typed text to character codes, the
-// pairing of the two, and the typematic repeat. Keys are USB HID usage IDs.
+// The physical key rules of the window, the gamepad and the page: physical keys to PC scan
+// codes, typed text to character codes, the pairing of the two, and the typematic repeat.
+// Keys are USB HID usage IDs.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -23,7 +24,7 @@ constexpr Modifiers kNumLockShift{.shift = true, .num_lock = true};
 // AltGr as some systems report it: left Ctrl and right Alt together.
 constexpr Modifiers kCtrlAltGr{.ctrl = true, .altgr = true};
 
-TEST(DesktopKeys, PhysicalKeysGiveTheirPcScanCodes) {
+TEST(KeyRules, PhysicalKeysGiveTheirPcScanCodes) {
     struct Case {
         int usage;
         int scan;
@@ -90,7 +91,7 @@ TEST(DesktopKeys, PhysicalKeysGiveTheirPcScanCodes) {
     for (const Case& c : cases) EXPECT_EQ(key_rules::scan_code(c.usage), c.scan) << c.key;
 }
 
-TEST(DesktopKeys, KeysWithoutTextBufferTheirKeystrokeAtOnce) {
+TEST(KeyRules, KeysWithoutTextBufferTheirKeystrokeAtOnce) {
     struct Case {
         int usage;
         char32_t layout;
@@ -142,7 +143,7 @@ TEST(DesktopKeys, KeysWithoutTextBufferTheirKeystrokeAtOnce) {
     }
 }
 
-TEST(DesktopKeys, TypingKeysWaitForTheLayoutsCharacter) {
+TEST(KeyRules, TypingKeysWaitForTheLayoutsCharacter) {
     struct Case {
         int usage;
         Modifiers mods;
@@ -168,7 +169,7 @@ TEST(DesktopKeys, TypingKeysWaitForTheLayoutsCharacter) {
     }
 }
 
-TEST(DesktopKeys, ModifiersLocksAndDroppedCombinationsBufferNothing) {
+TEST(KeyRules, ModifiersLocksAndDroppedCombinationsBufferNothing) {
     struct Case {
         int usage;
         Modifiers mods;
@@ -200,7 +201,7 @@ TEST(DesktopKeys, ModifiersLocksAndDroppedCombinationsBufferNothing) {
     }
 }
 
-TEST(DesktopKeys, TypedCharactersBecomeCodePage437WithTheirKeysScanCode) {
+TEST(KeyRules, TypedCharactersBecomeCodePage437WithTheirKeysScanCode) {
     EXPECT_EQ(key_rules::typed(27, U'+'), keyboard::word(27, '+'));   // German layout
     EXPECT_EQ(key_rules::typed(53, U'-'), keyboard::word(53, '-'));   // German layout
     EXPECT_EQ(key_rules::typed(30, U'A'), keyboard::word(30, 'A'));   // Shift or Caps Lock
@@ -213,7 +214,7 @@ TEST(DesktopKeys, TypedCharactersBecomeCodePage437WithTheirKeysScanCode) {
     EXPECT_EQ(key_rules::typed(0, U'x'), keyboard::word(0, 'x'));
 }
 
-TEST(DesktopKeys, TypedTextGoesWithThePressThatTypedIt) {
+TEST(KeyRulesPendingText, TypedTextGoesWithThePressThatTypedIt) {
     key_rules::PendingText pending;
     // An input method may hand over the text of several presses after all of them.
     pending.pressed({0x04, 30, U'a', 1000});
@@ -236,7 +237,7 @@ TEST(DesktopKeys, TypedTextGoesWithThePressThatTypedIt) {
     EXPECT_EQ(umlaut->scan, 40);
 }
 
-TEST(DesktopKeys, APressWhoseTextNeverCameIsPassedOver) {
+TEST(KeyRulesPendingText, APressWhoseTextNeverCameIsPassedOver) {
     key_rules::PendingText pending;
     // A dead key types nothing itself; the next key types the composed letter.
     pending.pressed({0x2F, 26, U'^', 0});
@@ -257,7 +258,7 @@ TEST(DesktopKeys, APressWhoseTextNeverCameIsPassedOver) {
     EXPECT_EQ(pending.take(U'b', 3001), std::nullopt);
 }
 
-TEST(DesktopKeys, TypematicRepeatsAfterHalfASecondAtAboutElevenPerSecond) {
+TEST(KeyRulesTypematic, TypematicRepeatsAfterHalfASecondAtAboutElevenPerSecond) {
     key_rules::Typematic typematic;
     typematic.press(0x04, 1000);
     EXPECT_EQ(typematic.deadline(), std::nullopt);  // nothing to repeat before the keystroke
@@ -276,7 +277,7 @@ TEST(DesktopKeys, TypematicRepeatsAfterHalfASecondAtAboutElevenPerSecond) {
     EXPECT_EQ(typematic.deadline(), std::nullopt);
 }
 
-TEST(DesktopKeys, TypematicRepeatsOnlyTheKeyPressedLast) {
+TEST(KeyRulesTypematic, TypematicRepeatsOnlyTheKeyPressedLast) {
     key_rules::Typematic typematic;
     typematic.press(0x50, 0);
     typematic.set_word(0x50, keyboard::word(75, 0));
@@ -309,7 +310,7 @@ struct InputFixture {
     key_rules::Input input{[this](std::uint16_t word) { given.push_back(word); }};
 };
 
-TEST(DesktopKeys, InputPairsEachPressWithItsTextAndIgnoresTextOfNoPress) {
+TEST(KeyRulesInput, InputPairsEachPressWithItsTextAndIgnoresTextOfNoPress) {
     InputFixture f;
     f.input.key_down(0x30, U'+', kPlain, 0);  // German layout: the key types '+'
     f.input.text("+", 1);
@@ -329,7 +330,7 @@ TEST(DesktopKeys, InputPairsEachPressWithItsTextAndIgnoresTextOfNoPress) {
     EXPECT_EQ(f.given, expected);
 }
 
-TEST(DesktopKeys, InputRepeatsTheKeystrokeOfTheHeldKey) {
+TEST(KeyRulesInput, InputRepeatsTheKeystrokeOfTheHeldKey) {
     InputFixture f;
     f.input.key_down(0x04, U'a', kShift, 1000);
     // Its character is not known yet: the next thing due is giving up waiting for it.
@@ -355,7 +356,7 @@ TEST(DesktopKeys, InputRepeatsTheKeystrokeOfTheHeldKey) {
 
 namespace {
 
-TEST(DesktopKeys, ADeadKeyCountsAtOnceAndAKeyWhoseTextIsLateSoonAfter) {
+TEST(KeyRulesInput, ADeadKeyCountsAtOnceAndAKeyWhoseTextIsLateSoonAfter) {
     InputFixture f;
     // Swedish layout: the second key right of P is the dead diaeresis. Its keystroke comes at
     // once with character code 0 and repeats while held; the letter it makes comes with the

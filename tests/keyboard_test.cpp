@@ -1,5 +1,9 @@
-// The keyboard protocol: the 15-keystroke buffer, getch's two-part extended keys, bioskey.
+// The keyboard protocol: the 15-keystroke buffer, getch's two-part extended keys, bioskey,
+// and the keystrokes taken back out of the buffer.
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
 
 #include "platform/keyboard.h"
 #include "support/fixtures.h"
@@ -39,6 +43,18 @@ TEST(Keyboard, ScriptedKeysCarryUsLayoutScanCodes) {
                             5 * 256 + '4',  57 * 256 + ' ', 57 * 256 + 32,  1 * 256 + 27,
                             14 * 256 + 8,   15 * 256 + 9,   5 * 256};
     for (int w : expected) EXPECT_EQ(bioskey(0), w);
+}
+
+TEST(Keyboard, TakeAfterLeavesTheFirstKeystrokesAndHandsOutTheRest) {
+    fixtures::use_script("");
+    for (int i = 0; i < 5; ++i) keyboard::push(keyboard::word(30, 'a' + i));
+    EXPECT_EQ(keyboard::take_after(2),
+              (std::vector<std::uint16_t>{keyboard::word(30, 'c'), keyboard::word(30, 'd'),
+                                          keyboard::word(30, 'e')}));
+    EXPECT_EQ(keyboard::count(), 2);
+    EXPECT_EQ(getch(), 'a');
+    EXPECT_TRUE(keyboard::take_after(1).empty());
+    EXPECT_EQ(getch(), 'b');
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ TEST(RecordedKeys, EveryKeystrokeWordIsTypedBackExactly) {
     for (int word = 0; word <= 0xFFFF; ++word) {
         const std::string line = script_line_for_key(std::uint16_t(word));
         std::string error;
-        const auto script = parse_script(line, "k", &error);
+        const auto script = parse_script(line + "\n", "k", &error);
         ASSERT_TRUE(script) << line << ": " << error;
         ScriptReader reader(*script);
         std::vector<std::uint16_t> typed;
@@ -149,18 +149,6 @@ TEST(RecordedKeys, EveryKeystrokeWordIsTypedBackExactly) {
         }
         ASSERT_EQ(typed, std::vector<std::uint16_t>{std::uint16_t(word)}) << line;
     }
-}
-
-TEST(Keyboard, TakeAfterLeavesTheFirstKeystrokesAndHandsOutTheRest) {
-    fixtures::use_script("");
-    for (int i = 0; i < 5; ++i) keyboard::push(keyboard::word(30, 'a' + i));
-    EXPECT_EQ(keyboard::take_after(2),
-              (std::vector<std::uint16_t>{keyboard::word(30, 'c'), keyboard::word(30, 'd'),
-                                          keyboard::word(30, 'e')}));
-    EXPECT_EQ(keyboard::count(), 2);
-    EXPECT_EQ(getch(), 'a');
-    EXPECT_TRUE(keyboard::take_after(1).empty());
-    EXPECT_EQ(getch(), 'b');
 }
 
 }  // namespace

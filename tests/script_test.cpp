@@ -1,15 +1,12 @@
-// The scripted mode: its language, its stepping rules and the program's exit statuses.
+// The scripted mode: its language and its stepping rules.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
-#include <csignal>
-#include <fstream>
+#include <cstdint>
 #include <vector>
 
 #include "platform/backends/script/script.h"
 #include "platform/bios_clock.h"
 #include "platform/keyboard.h"
-#include "support/child_run.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -73,7 +70,7 @@ TEST(ScriptParser, AcceptsEveryLineKind) {
     std::string error;
     const auto script = parse_script(
         "seed 4294967295\r\nclock 1573039\nkey a 0\nkey down 3\nraw 255 255\n"
-        "type \xC3\xA4 b\ntype\n\nwait 0\nshot x.png\n  # indented comment\nkey z 1000",
+        "type \xC3\xA4 b\ntype\n\nwait 0\nshot x.png\n  # indented comment\nkey z 1000\n",
         "s.script", &error);
     ASSERT_TRUE(script) << error;
     const std::vector<Parsed> lines = parsed_lines(*script);
@@ -147,110 +144,6 @@ TEST(ScriptStepping, RunningOutWhileLookingEndsWithStatusThree) {
             bioskey(1);
         },
         ::testing::ExitedWithCode(3), "script ended");
-}
-
-struct RunCase {
-    const char* name;
-    const char* script;
-    const char* args;
-    int status;
-    const char* err;  // stderr must contain this
-};
-
-TEST(ProgramRun, ExitStatusesAndMessages) {
-    const RunCase cases[] = {
-        {"exit", "key down 3\nkey space\n", "", 0, ""},
-        {"ended", "key down\n", "", 3, "script ended"},
-        {"bad_line", "key down\nfrobnicate\n", "", 2, "run.script:2: unknown command"},
-        {"missing", "", "--script nothere.script", 2, "nothere.script:0: cannot read script"},
-        {"directory", "", "--script .", 2, ".:0: cannot read script: Is a directory"},
-        {"empty_name", "", "--script ''", 2, ":0: cannot read script: No such file"},
-        {"empty_wav", "key space\n", "--wav ''", 2, "--wav needs a file name"},
-        {"unknown_arg", "", "--frob", 2, "usage: bloxen"},
-        {"wav_dir", "key space\n", "--wav no/such/dir.wav", 2, "cannot write no/such/dir.wav"},
-    };
-    for (const RunCase& c : cases) {
-        const auto dir = fixtures::temp_dir(std::string("run-") + c.name);
-        const auto result = fixtures::run_bloxen(dir, c.script, c.args);
-        EXPECT_EQ(result.status, c.status) << c.name << ": " << result.err;
-        EXPECT_NE(result.err.find(c.err), std::string::npos) << c.name << ": " << result.err;
-    }
-}
-
-using fixtures::ChildRun;
-using fixtures::run_child;
-
-TEST(ProgramRun, MemoryStaysWithinTheScriptsSize) {
-    // A megabyte of long key lines behind an Exit: the lines are checked, never run.
-    const std::string exit_now = "key down 3\nkey space\n";
-    std::string big = exit_now;
-    while (big.size() < (1u << 20)) big += "key down 1000\n";
-    const auto dir = fixtures::temp_dir("run-memory");
-    const ChildRun small = run_child(dir, exit_now);
-    const ChildRun large = run_child(dir, big);
-    ASSERT_EQ(small.status, 0) << small.err;
-    ASSERT_EQ(large.status, 0) << large.err;
-    const long small_kib = small.peak_kib;
-    const long big_kib = large.peak_kib;
-    ASSERT_GT(small_kib, 0);
-    // A megabyte of text and a little more; expanding the counts took over 150 MB.
-    EXPECT_LT(big_kib - small_kib, 16 * 1024) << small_kib << " KiB, then " << big_kib << " KiB";
-}
-
-TEST(ProgramRun, ABadScriptStopsBeforeAnythingRuns) {
-    const auto dir = fixtures::temp_dir("run-bad-first");
-    const auto result = fixtures::run_bloxen(dir, "shot early.png\nkey space\nwhat\n");
-    EXPECT_EQ(result.status, 2);
-    EXPECT_FALSE(std::filesystem::exists(dir / "early.png"));
-}
-
-// The data size a WAV header gives.
-std::size_t data_bytes_claimed(const std::string& wav) {
-    std::size_t n = 0;
-    for (int i = 3; i >= 0; --i) n = n * 256 + std::uint8_t(wav[40 + std::size_t(i)]);
-    return n;
-}
-
-TEST(ProgramRun, AWavThatCannotBeWrittenEndsWithStatusOneAndNoFalseHeader) {
-    // 100 ticks of the menu are 5.5 s of audio, 480 KB; the limit stops it at 64 KB.
-    const std::string script = "wait 100\nkey down 3\nkey space\n";
-    const auto dir = fixtures::temp_dir("run-wav-fail");
-    // Failing while the game runs, and (with no time passing) only at the final flush.
-    for (const char* text : {script.c_str(), "key down 3\nkey space\n"}) {
-        const ChildRun full = run_child(dir, text, {"--wav", "/dev/full"});
-        EXPECT_EQ(full.status, 1) << text;
-        EXPECT_EQ(full.err, "bloxen: cannot write /dev/full: No space left on device\n") << text;
-    }
-
-    const ChildRun capped = run_child(dir, script, {"--wav", "out.wav"}, [] {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{64 * 1024, 64 * 1024};
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    });
-    EXPECT_EQ(capped.status, 1);
-    EXPECT_EQ(capped.err, "bloxen: cannot write out.wav: File too large\n");
-    const std::string bytes = fixtures::read_file(dir / "out.wav");
-    if (!bytes.empty()) {
-        ASSERT_GE(bytes.size(), 44u);
-        EXPECT_EQ(data_bytes_claimed(bytes), bytes.size() - 44);
-    }
-}
-
-TEST(ProgramRun, WavCapturesSilenceOverVirtualTime) {
-    const auto dir = fixtures::temp_dir("run-wav");
-    // 100 ticks of the menu waiting, then Exit.
-    const auto result =
-        fixtures::run_bloxen(dir, "wait 100\nkey down 3\nkey space\n", "--wav out.wav");
-    ASSERT_EQ(result.status, 0) << result.err;
-    const std::string bytes = fixtures::read_file(dir / "out.wav");
-    ASSERT_GE(bytes.size(), 44u);
-    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
-    EXPECT_EQ(bytes.substr(8, 8), "WAVEfmt ");
-    EXPECT_EQ(data_bytes_claimed(bytes), bytes.size() - 44);
-    const std::size_t samples = (bytes.size() - 44) / 2;
-    // 100 ticks end at ms 5493: that many samples of 44100 a second.
-    EXPECT_EQ(samples, std::size_t(bios_clock::first_ms_of_tick(100) * 44100 / 1000));
-    EXPECT_EQ(bytes.find_first_not_of('\0', 44), std::string::npos);
 }
 
 }  // namespace

@@ -2,17 +2,23 @@
 # The folders stack platform -> engine -> screen -> highscore -> frontend: a file includes from
 # its own folder and those below it. The only includes that run back up are the ones the
 # game's design has, listed here; any other fails, and so does a listed one that has gone.
+# The game (all but platform) includes only the platform headers that HACKING.md lists, and
+# nothing of platform/backends/.
 set -eu
 cd "$(dirname "$0")/.."
 
 layers="platform engine screen highscore frontend"
 
-# "file included": the engine paints through screen/, and clearing rows sounds the cues.
+# "file included": the engine paints through screen/, and clearing rows sounds the cues; the
+# Windows program's save is the table's, made of the Windows calls that live in the desktop
+# backend's folder alone.
 allowed="engine/messages.cpp screen/cells.h
 engine/moves.cpp screen/cells.h
 engine/rows.cpp screen/cells.h
 engine/spawn.cpp screen/cells.h
-engine/rows.cpp frontend/cues.h"
+engine/rows.cpp frontend/cues.h
+platform/backends/desktop/desktop_win32_replace_file.cpp highscore/replace_file.h
+platform/backends/desktop/desktop_win32_replace_file.cpp highscore/replace_file_names.h"
 
 rank() {
     i=0
@@ -44,6 +50,41 @@ gone=$(echo "$allowed" | grep -vxF "$upward" || true)
 if [ -n "$gone" ]; then
     echo "Allowed upward includes that no longer exist (take them off the list):"
     echo "$gone"
+    status=1
+fi
+
+# The platform headers the game may include: the list under HACKING.md's heading
+# "Platform headers the game includes", one "- `platform/NAME.h`: ..." line each.
+game="engine screen highscore frontend"
+listed=$(awk '/^## Platform headers the game includes/ { on = 1; next }
+    /^## / { on = 0 }
+    on && /^- `platform\// { sub(/^- `/, ""); sub(/`.*/, ""); print }' HACKING.md)
+if [ -z "$listed" ]; then
+    echo "HACKING.md lists no platform headers under \"Platform headers the game includes\""
+    exit 1
+fi
+# shellcheck disable=SC2086
+platform_includes=$(grep -rE '^\s*#\s*include\s*"platform/' --include='*.cpp' --include='*.h' $game |
+    sed -E 's/^([^:]*):\s*#\s*include\s*"([^"]*)".*/\1 \2/')
+backends=$(echo "$platform_includes" | grep ' platform/backends/' || true)
+if [ -n "$backends" ]; then
+    echo "The game includes a backend (only the platform's own headers are the game's):"
+    echo "$backends"
+    status=1
+fi
+unlisted=$(echo "$platform_includes" | grep -v ' platform/backends/' | while read -r file included; do
+    echo "$listed" | grep -qxF "$included" || echo "$file $included"
+done)
+if [ -n "$unlisted" ]; then
+    echo "Platform headers the game includes that HACKING.md does not list:"
+    echo "$unlisted"
+    status=1
+fi
+used=$(echo "$platform_includes" | cut -d' ' -f2 | sort -u)
+unused=$(echo "$listed" | grep -vxF "$used" || true)
+if [ -n "$unused" ]; then
+    echo "Platform headers HACKING.md lists that no file of the game includes (take them off):"
+    echo "$unused"
     status=1
 fi
 exit $status

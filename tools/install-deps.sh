@@ -1,22 +1,68 @@
 #!/bin/sh
-# Installs the Debian 12 packages the build and the tests need, when any is missing; packages
-# named as arguments too (make bench adds what only the benchmark needs).
+# Installs what the named groups need, when any of it is missing: Debian 12 packages through
+# apt-get, and for some groups npm packages as the package-lock.json files pin them.
+#   tools/install-deps.sh play test web fuzz
+# Groups:
+#   play   build and play the game: a compiler, CMake, SDL2, libpng, zlib, the two font packages
+#   test   the native tests: googletest, the benchmark library (make test builds the benchmarks
+#          too), clang-format, the real window (Xvfb, a window manager, keys, screenshots,
+#          layouts), the install-tree validators, python3 for the benchmark harness's test
+#   web    the page and the node program (Debian's emscripten, the minifier from npm in web/),
+#          and the browser test (chromium, playwright-core from npm in tests/web/)
+#   fuzz   clang's libFuzzer and sanitizer runtimes
+#   windows  the Windows program's cross build (mingw-w64, zip for make windows-zip) and Wine to
+#          test it (64-bit only: the 32-bit Wine its launcher asks for is not needed)
+#   bench  make bench: Google Benchmark, the whole-program harness (python3, Xvfb, xdotool)
+#          and a sound server
+# A new group is one more line in packages() (and in npm_dirs() if it needs npm); make test
+# installs every group named in the Makefile's TEST_GROUPS.
 set -eu
 
-# The build; the tests' real window (Xvfb, a window manager, keys, screenshots, layouts); the
-# install-tree validators; the fuzzers (clang's libFuzzer); the browser build and its test;
-# the Windows program's cross build, its zip and Wine to test it (64-bit only: the 32-bit Wine
-# it asks for is not needed); python3 for the benchmark harness and its tests.
-PACKAGES="cmake make g++ pkg-config python3 libsdl2-dev libpng-dev zlib1g-dev hershey-fonts-data
-console-setup-linux googletest libgtest-dev libbenchmark-dev clang-format
-xvfb xauth xdotool openbox x11-utils x11-xkb-utils x11-apps
-desktop-file-utils appstream
-clang-14 libclang-rt-14-dev llvm-14
-emscripten nodejs chromium chromium-driver
-g++-mingw-w64-x86-64-posix wine wine64 zip $*"
+packages() {
+    case "$1" in
+    play) echo "cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev hershey-fonts-data
+                console-setup-linux" ;;
+    test) echo "googletest libgtest-dev libbenchmark-dev clang-format python3
+                xvfb xauth xdotool openbox x11-utils x11-xkb-utils x11-apps
+                desktop-file-utils appstream" ;;
+    # Debian's nodejs 18 comes without npm; a nodejs from outside Debian may bring its own (and
+    # conflict with Debian's npm package): npm is asked for only where none is there.
+    web) echo "emscripten nodejs chromium chromium-driver"
+         command -v npm >/dev/null 2>&1 || echo npm ;;
+    fuzz) echo "clang-14 libclang-rt-14-dev llvm-14" ;;
+    windows) echo "g++-mingw-w64-x86-64-posix zip wine wine64" ;;
+    bench) echo "libbenchmark-dev python3 xvfb xdotool pulseaudio" ;;
+    *) return 1 ;;
+    esac
+}
+
+# From the npm registry: the page build's minifier (web/) and playwright-core, which drives
+# Debian's chromium in the browser test (tests/web/; it downloads no browser of its own).
+npm_dirs() {
+    case "$1" in
+    web) echo "web tests/web" ;;
+    esac
+}
+
+if [ $# -eq 0 ]; then
+    echo "usage: $0 GROUP... (play test web fuzz bench windows)" >&2
+    exit 2
+fi
+
+wanted=""
+dirs=""
+for group in "$@"; do
+    if ! list=$(packages "$group"); then
+        echo "$0: no group '$group' (play test web fuzz bench)" >&2
+        exit 2
+    fi
+    wanted="$wanted $list"
+    dirs="$dirs $(npm_dirs "$group")"
+done
 
 missing=""
-for p in $PACKAGES; do
+for p in $wanted; do
+    case " $missing " in *" $p "*) continue ;; esac
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "ok installed" || missing="$missing $p"
 done
 if [ -n "$missing" ]; then
@@ -29,10 +75,7 @@ if [ -n "$missing" ]; then
     $SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=1200 install -y -q --no-install-recommends $missing
 fi
 
-# From the npm registry, as the package-lock.json files pin them: the page build's minifier
-# (web/) and playwright-core, which drives Debian's chromium in the browser test (tests/web/;
-# it downloads no browser of its own).
-for npm_dir in web tests/web; do
+for npm_dir in $dirs; do
     dir="$(dirname "$0")/../$npm_dir"
     if [ ! "$dir/node_modules/.package-lock.json" -nt "$dir/package-lock.json" ]; then
         npm ci --prefix "$dir" --no-audit --no-fund --loglevel=error

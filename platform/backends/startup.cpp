@@ -12,6 +12,7 @@
 #endif
 #include "platform/data_dir.h"
 #include "platform/data_file.h"
+#include "platform/file_links.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ struct Settings {
     std::optional<std::string> wav_path;
     std::optional<std::string> record_path;
     std::optional<std::string> replay_path;
+    std::optional<std::string> save_table_path;
     bool mute = false;
     bool fullscreen = false;
     bool user_data = false;
@@ -54,9 +56,11 @@ constexpr Option kOptions[] = {
      [](Settings& s, const char* v) { s.script_path = v; }},
     {"--wav", "OUT.wav", "with --script: record the speaker as 16-bit mono 44100 Hz PCM",
      [](Settings& s, const char* v) { s.wav_path = v; }},
+    {"--save-table", "OUT", "with --script: save the table to OUT, never to DATA.BLS",
+     [](Settings& s, const char* v) { s.save_table_path = v; }},
     {"--record", "FILE", "play in the window and write the session to FILE as a script",
      [](Settings& s, const char* v) { s.record_path = v; }},
-    {"--replay", "FILE", "watch a recording in the window (Escape stops; DATA.BLS untouched)",
+    {"--replay", "FILE", "watch a recording in the window (Escape stops; writes no files)",
      [](Settings& s, const char* v) { s.replay_path = v; }},
     {"--help", nullptr, "show this help", [](Settings& s, const char*) { s.help = true; }},
     {"--version", nullptr, "show the version", [](Settings& s, const char*) { s.version = true; }},
@@ -159,6 +163,12 @@ void platform_start(int argc, char** argv) {
     if (settings.record_path && settings.record_path->empty()) {
         usage_error("--record needs a file name");
     }
+    if (settings.save_table_path && !settings.script_path) {
+        usage_error("--save-table needs --script");
+    }
+    if (settings.save_table_path && settings.save_table_path->empty()) {
+        usage_error("--save-table needs a file name");
+    }
 
     if (settings.user_data) {
         std::string error;
@@ -168,6 +178,18 @@ void platform_start(int argc, char** argv) {
             // The game still runs; its scores are then not kept.
             std::fprintf(stderr, "bloxen: %s; scores will not be saved\n", error.c_str());
             data_dir::set_unavailable();
+        }
+    }
+
+    // Mended: no file of the program's is written over the table. `--record DATA.BLS` (or a
+    // name that leads there) emptied the table at the start and the save then overwrote the
+    // recording: both were lost.
+    const std::string table = data_file::table_path();
+    for (const auto& [option, path] :
+         {std::pair{"--record", settings.record_path}, {"--wav", settings.wav_path}}) {
+        if (path && !table.empty() && file_links::same_file(*path, table)) {
+            usage_error(std::string(option) + " " + *path + ": that is the high-score table " +
+                        table + "; choose another file");
         }
     }
 
@@ -190,7 +212,18 @@ void platform_start(int argc, char** argv) {
             std::fprintf(stderr, "%s\n", error.c_str());
             std::exit(2);
         }
-        if (choice.script->table) data_file::use_copy(choice.script->table, choice.replay);
+        if (choice.script->cut_line) {
+            std::fprintf(stderr, "%s:%zu: the last line has no line feed and is not run\n",
+                         choice.script->file.c_str(), choice.script->cut_line);
+        }
+        // Mended: a script that carries its own table never writes DATA.BLS. Run headless in
+        // the player's folder, a shared recording replaced the player's table with its own
+        // outcome; its saves now stay in memory, and go to a file only when asked.
+        if (choice.script->table) data_file::use_copy(choice.script->table, true);
+        if (settings.save_table_path) {
+            if (!choice.script->table) data_file::use_copy(std::nullopt, true);
+            data_file::set_save_path(*settings.save_table_path);
+        }
     }
     std::string error;
     std::unique_ptr<Backend> chosen = select_backend(std::move(choice), &error);

@@ -55,6 +55,12 @@ RunResult run_bloxen(const std::filesystem::path& dir, std::string_view script_t
     return result;
 }
 
+std::string dropped_game_script(const std::string& name) {
+    std::string text = "key space\n";
+    for (int i = 0; i < 60; ++i) text += "key down\n";
+    return text + "type " + name + "\nkey enter\nkey x\nkey down 3\nkey space\n";
+}
+
 std::string read_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream bytes;

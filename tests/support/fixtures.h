@@ -41,6 +41,11 @@ struct RunResult {
 RunResult run_bloxen(const std::filesystem::path& dir, std::string_view script_text,
                      std::string_view extra_args = "", std::string_view program = "");
 
+// A script of one game dropped straight to its end (0 points), `name` entered, then Exit.
+// Drops left over after the end leave the game-over screen and are passed over by the name
+// entry.
+std::string dropped_game_script(const std::string& name);
+
 // The whole file, byte for byte; empty when it cannot be read.
 std::string read_file(const std::filesystem::path& path);
 

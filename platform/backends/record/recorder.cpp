@@ -1,5 +1,7 @@
 #include "platform/backends/record/recorder.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -41,7 +43,12 @@ class Recorder final : public Backend {
         : inner_(std::move(inner)),
           out_(out),
           name_(std::move(name)),
-          seekable_(std::fseek(out, 0, SEEK_END) == 0) {}
+          seekable_(std::fseek(out, 0, SEEK_END) == 0) {
+        // Each line goes to the file as it is written, so that a failed write is seen at
+        // the line it cut (see flush).
+        if (seekable_) std::setvbuf(out_, nullptr, _IONBF, 0);
+        whole_ = std::ftell(out_);
+    }
     ~Recorder() override { shutdown(); }
 
     void present(Frame& frame) override { inner_->present(frame); }
@@ -102,15 +109,18 @@ class Recorder final : public Backend {
         char date[32];
         std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local);
         const long ms = long(bios_clock::first_ms_of_tick(tick));
-        std::fprintf(out_,
-                     "# BLOXEN X %s recording, made %s; the clock starts at tick %ld "
-                     "(%02ld:%02ld:%02ld).\n"
-                     "# Watch it with bloxen --replay FILE, or run it with bloxen --script FILE.\n"
-                     "# The table in DATA.BLS when it began:\n",
-                     BLOXEN_VERSION, date, long(tick), ms / 3600000, ms / 60000 % 60,
-                     ms / 1000 % 60);
-        std::fputs(script_table::block(data_file::copy()).c_str(), out_);
-        std::fprintf(out_, "clock %ld\n", long(tick));
+        char header[400];
+        std::snprintf(header, sizeof header,
+                      "# BLOXEN X %s recording, made %s; the clock starts at tick %ld "
+                      "(%02ld:%02ld:%02ld).\n"
+                      "# Watch it with bloxen --replay FILE, or run it with bloxen --script "
+                      "FILE.\n"
+                      "# The table in DATA.BLS when it began:\n",
+                      BLOXEN_VERSION, date, long(tick), ms / 3600000, ms / 60000 % 60,
+                      ms / 1000 % 60);
+        put(header);
+        put(script_table::block(data_file::copy()));
+        put("clock " + std::to_string(tick) + "\n");
         clock_.set_tick(tick);
         flush();
     }
@@ -135,7 +145,7 @@ class Recorder final : public Backend {
         }
         if (ahead > 1 || ahead < -kWobbleTicks) {
             end_wait();
-            std::fprintf(out_, "clock %ld\n", long(tick_before(real)));
+            put("clock " + std::to_string(tick_before(real)) + "\n");
             clock_.set_tick(tick_before(real));
             add_ticks(1);
             return true;
@@ -152,7 +162,7 @@ class Recorder final : public Backend {
                 add_ticks(ahead);
             } else if (ahead < -kWobbleTicks) {
                 end_wait();
-                std::fprintf(out_, "clock %ld\n", long(real));
+                put("clock " + std::to_string(real) + "\n");
                 clock_.set_tick(real);
             }
         }
@@ -161,27 +171,43 @@ class Recorder final : public Backend {
         // after this keystroke goes ahead of it, as the seconds stand now.
         if (!seekable_) {
             const std::uint32_t seed = inner_->time_seed();
-            if (seed != seed_) std::fprintf(out_, "seed %lu\n", static_cast<unsigned long>(seed));
+            if (seed != seed_) put(seed_line(seed));
             seed_ = seed;
         }
         const std::uint16_t word = pending_.front();
         pending_.pop_front();
         key_line_ = script_line_for_key(word) + "\n";
-        key_at_ = std::ftell(out_);
-        std::fputs(key_line_.c_str(), out_);
+        key_at_ = tell();
+        put(key_line_);
         flush();
         keyboard::push(word);
     }
 
-    // A recording that cannot be written (a full disk) is said once; the game goes on.
+    // Mended: a recording holds whole lines only. One cut by a full disk ended inside a line,
+    // which a replay refused or read as another key. A recording that cannot be written is
+    // cut back to its last whole line and stops there, said once; the game goes on.
     void flush() {
-        if (std::fflush(out_) == 0 && !std::ferror(out_)) return;
-        if (!failed_) {
-            std::fprintf(stderr, "bloxen: cannot write the recording %s: %s\n", name_.c_str(),
-                         std::strerror(errno));
+        if (!out_) return;
+        if (std::fflush(out_) == 0 && !std::ferror(out_)) {
+            whole_ = std::ftell(out_);
+            return;
         }
-        failed_ = true;
-        std::clearerr(out_);
+        std::fprintf(stderr, "bloxen: cannot write the recording %s: %s; it ends here\n",
+                     name_.c_str(), std::strerror(errno));
+        if (seekable_ && whole_ >= 0) (void)::ftruncate(::fileno(out_), off_t(whole_));
+        std::fclose(out_);
+        out_ = nullptr;
+    }
+
+    void put(const std::string& text) {
+        if (out_) std::fputs(text.c_str(), out_);
+    }
+    void seek(long at) {
+        if (out_) std::fseek(out_, at, SEEK_SET);
+    }
+    long tell() { return out_ ? std::ftell(out_) : 0; }
+    static std::string seed_line(std::uint32_t seed) {
+        return "seed " + std::to_string(seed) + "\n";
     }
 
     // `seed` must be carried out at the last look, before randomize asked for it: ahead of the
@@ -190,22 +216,22 @@ class Recorder final : public Backend {
         if (wait_ > 0) {
             const std::int64_t before = wait_ - 1;
             if (wait_at_ >= 0) {
-                std::fseek(out_, wait_at_, SEEK_SET);
-                if (before > 0) std::fprintf(out_, "wait %ld\n", long(before));
+                seek(wait_at_);
+                if (before > 0) put("wait " + std::to_string(before) + "\n");
                 wait_ = 0;
                 wait_at_ = -1;
             } else {
                 wait_ = before;
                 end_wait();
             }
-            std::fprintf(out_, "seed %lu\n", static_cast<unsigned long>(seed));
+            put(seed_line(seed));
             count_ticks(1);  // the tick that passed at that look
             return true;
         }
-        if (key_at_ < 0 || std::fseek(out_, key_at_, SEEK_SET) != 0) return false;
-        std::fprintf(out_, "seed %lu\n", static_cast<unsigned long>(seed));
-        key_at_ = std::ftell(out_);
-        std::fputs(key_line_.c_str(), out_);
+        if (key_at_ < 0 || (out_ && std::fseek(out_, key_at_, SEEK_SET) != 0)) return false;
+        put(seed_line(seed));
+        key_at_ = tell();
+        put(key_line_);
         return true;
     }
 
@@ -223,9 +249,9 @@ class Recorder final : public Backend {
             wait_ += take;
             n -= take;
             if (seekable_ && wait_ > 0) {
-                if (wait_at_ < 0) wait_at_ = std::ftell(out_);
-                std::fseek(out_, wait_at_, SEEK_SET);
-                std::fprintf(out_, "wait %ld\n", long(wait_));
+                if (wait_at_ < 0) wait_at_ = tell();
+                seek(wait_at_);
+                put("wait " + std::to_string(wait_) + "\n");
                 flush();
             }
             if (n == 0) return;
@@ -235,7 +261,7 @@ class Recorder final : public Backend {
 
     // The wait line is done; what comes next goes behind it.
     void end_wait() {
-        if (!seekable_ && wait_ > 0) std::fprintf(out_, "wait %ld\n", long(wait_));
+        if (!seekable_ && wait_ > 0) put("wait " + std::to_string(wait_) + "\n");
         wait_ = 0;
         wait_at_ = -1;
     }
@@ -243,7 +269,7 @@ class Recorder final : public Backend {
     std::unique_ptr<Backend> inner_;
     std::FILE* out_;
     std::string name_;
-    bool failed_ = false;
+    long whole_ = -1;  // where the last whole line ends
     bool started_ = false;
     VirtualClock clock_;
     std::uint32_t seed_ = 0;

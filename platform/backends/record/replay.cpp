@@ -25,7 +25,9 @@ class Replay final : public Backend {
     Replay(std::unique_ptr<Backend> window, Script script, desktop::Clocks& clocks)
         : window_(std::move(window)),
           clocks_(clocks),
-          player_(std::move(script), [this](std::int64_t ms) { due_ms_ += ms; }),
+          player_(
+              std::move(script), [this](std::int64_t ms) { due_ms_ += ms; },
+              ScriptPlayer::Shots::PassOver),
           due_ms_(clocks.steady_ms()) {}
 
     void present(Frame& frame) override { window_->present(frame); }
@@ -45,7 +47,10 @@ class Replay final : public Backend {
     std::int32_t bios_ticks() override { return player_.tick(); }
     void tone(unsigned hz) override { window_->tone(hz); }
     std::uint32_t time_seed() override { return player_.seed(); }
-    void shutdown() override { window_->shutdown(); }
+    void shutdown() override {
+        say_shots_passed_over();
+        window_->shutdown();
+    }
 
   private:
     // Real time catches up with the script's: the window is shown and its events handled
@@ -69,6 +74,15 @@ class Replay final : public Backend {
         }
     }
 
+    // Said once, at the end: the recording asked for pictures the replay did not write.
+    void say_shots_passed_over() {
+        const std::size_t n = player_.shots_passed_over();
+        if (n == 0 || said_) return;
+        said_ = true;
+        std::fprintf(stderr, "bloxen: %zu shot line%s passed over: a replay writes no files\n", n,
+                     n == 1 ? "" : "s");
+    }
+
     // The last picture stays until a key is pressed or the window is closed.
     [[noreturn]] void finish() {
         window_->tone(0);
@@ -82,6 +96,7 @@ class Replay final : public Backend {
     desktop::Clocks& clocks_;
     ScriptPlayer player_;
     std::int64_t due_ms_;  // the steady time the script's clock has reached
+    bool said_ = false;
 };
 
 }  // namespace

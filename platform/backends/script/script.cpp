@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
@@ -29,6 +30,16 @@ constexpr int kReadFlags = O_RDONLY | O_BINARY | O_NOINHERIT;
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC;
 #endif
 
+// Mended: an error line quotes a bad word only in part. It quoted the word whole, megabytes
+// of it from a broken file, which the WebAssembly build could not even hold.
+constexpr std::size_t kMostQuoted = 40;
+
+std::string quoted(std::string_view text) {
+    if (text.size() <= kMostQuoted) return "'" + std::string(text) + "'";
+    return "'" + std::string(text.substr(0, kMostQuoted)) + "...' (" + std::to_string(text.size()) +
+           " bytes)";
+}
+
 struct Parser {
     const std::string& file;
     std::size_t line_no;
@@ -44,7 +55,7 @@ struct Parser {
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
         if (text.empty() || ec != std::errc() || end != text.data() + text.size() || v > max) {
             return fail(std::string(what) + " must be a number from 0 to " + std::to_string(max) +
-                        ", not '" + std::string(text) + "'");
+                        ", not " + quoted(text));
         }
         *out = std::uint32_t(v);
         return true;
@@ -115,7 +126,7 @@ bool parse_line(Parser& p, std::string_view raw, std::optional<ScriptLine>* out)
         line.kind = ScriptLine::Keys;
         const std::string_view name = take_word(&rest);
         const auto word = us_keys::named(name);
-        if (!word) return p.fail("unknown key name '" + std::string(name) + "'");
+        if (!word) return p.fail("unknown key name " + quoted(name));
         line.key = *word;
         line.value = 1;
         if (!rest.empty() && !p.number(rest, kMaxCount, "key count", &line.value)) return false;
@@ -139,10 +150,18 @@ bool parse_line(Parser& p, std::string_view raw, std::optional<ScriptLine>* out)
     } else if (cmd == "shot") {
         line.kind = ScriptLine::Shot;
         if (rest.empty()) return p.fail("shot needs a file name");
+        // Mended: a shot's file name must be UTF-8. The WebAssembly build wrote another name,
+        // with the bad bytes replaced, than the native one; every build now refuses it.
+        for (std::size_t at = 0; at < rest.size();) {
+            char32_t cp = 0;
+            const std::size_t len = cp437::decode_one(rest, at, &cp);
+            if (len == 0) return p.fail("shot: the file name is not valid UTF-8");
+            at += len;
+        }
         line.path = rest;
     } else {
-        return p.fail("unknown command '" + std::string(cmd) +
-                      "' (expected seed, clock, key, raw, type, wait or shot)");
+        return p.fail("unknown command " + quoted(cmd) +
+                      " (expected seed, clock, key, raw, type, wait or shot)");
     }
     *out = line;
     return true;
@@ -156,9 +175,15 @@ bool read_next(std::string_view text, const std::string& file, std::size_t* at,
     Parser p{file, *line_no, error};
     while (*at <= text.size() && !*out) {
         const std::size_t end = text.find('\n', *at);
-        const std::string_view raw =
-            text.substr(*at, end == std::string_view::npos ? std::string_view::npos : end - *at);
-        *at = end == std::string_view::npos ? text.size() + 1 : end + 1;
+        // Mended: a script is whole lines. A recording cut off inside its last line (a full
+        // disk) was refused whole, or replayed "key right" as "key r"; a last line without
+        // its line feed is now no line, and the script ends before it.
+        if (end == std::string_view::npos) {
+            *at = text.size() + 1;
+            break;
+        }
+        const std::string_view raw = text.substr(*at, end - *at);
+        *at = end + 1;
         p.line_no = ++*line_no;
         if (!parse_line(p, raw, out)) return false;
     }
@@ -169,11 +194,12 @@ bool read_next(std::string_view text, const std::string& file, std::size_t* at,
 bool read_table(Script* script, std::string* error) {
     Parser p{script->file, 0, error};
     bool open = false;
-    for (std::size_t at = 0; at <= script->text.size();) {
+    for (std::size_t at = 0; at < script->text.size();) {
         ++p.line_no;
         const std::size_t end = script->text.find('\n', at);
+        if (end == std::string::npos) break;  // no line without its line feed
         std::string_view raw = std::string_view(script->text).substr(at, end - at);
-        at = end == std::string::npos ? script->text.size() + 1 : end + 1;
+        at = end + 1;
         if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
         if (trim(raw) == script_table::kStart) {
             if (script->table) return p.fail("a second DATA.BLS block");
@@ -193,6 +219,12 @@ bool read_table(Script* script, std::string* error) {
 
 std::optional<Script> checked(Script script, std::string* error) {
     if (!read_table(&script, error)) return std::nullopt;
+    const std::size_t last = script.text.rfind('\n');
+    const std::string_view tail =
+        std::string_view(script.text).substr(last == std::string::npos ? 0 : last + 1);
+    if (!trim(tail).empty()) {
+        script.cut_line = std::size_t(std::count(script.text.begin(), script.text.end(), '\n')) + 1;
+    }
     std::size_t at = 0;
     std::size_t line_no = 0;
     std::optional<ScriptLine> line;

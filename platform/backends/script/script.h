@@ -26,6 +26,9 @@ struct Script {
     std::string text;
     // The bytes of DATA.BLS the script starts from, when it carries a table (script_table.h).
     std::optional<std::string> table = std::nullopt;
+    // The number of a last line that has no line feed, and so is not run (a recording cut
+    // off there); 0 when there is none.
+    std::size_t cut_line = 0;
 };
 
 // Parses a script; on a bad line returns nothing and sets `error` to "FILE:LINE: message".

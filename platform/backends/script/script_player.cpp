@@ -3,12 +3,32 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/data_file.h"
+#include "platform/file_links.h"
 #include "platform/frame.h"
 #include "platform/keyboard.h"
 #include "platform/png_image.h"
 
-ScriptPlayer::ScriptPlayer(Script script, std::function<void(std::int64_t)> on_time)
-    : script_(std::move(script)), reader_(script_), on_time_(std::move(on_time)) {}
+ScriptPlayer::ScriptPlayer(Script script, std::function<void(std::int64_t)> on_time, Shots shots)
+    : script_(std::move(script)), reader_(script_), on_time_(std::move(on_time)), shots_(shots) {}
+
+namespace {
+
+// A picture is never written over the high-score table, whatever a script names.
+void write_shot(const Script& script, const ScriptLine& line) {
+    const std::string path(line.path);
+    std::string error;
+    const std::string table = data_file::table_path();
+    if (!table.empty() && file_links::same_file(path, table)) {
+        error = "shot " + path + ": that is the high-score table, which a shot never replaces";
+    } else if (write_png(path, screen_frame, &error)) {
+        return;
+    }
+    std::fprintf(stderr, "%s:%zu: %s\n", script.file.c_str(), line.line_no, error.c_str());
+    std::exit(2);
+}
+
+}  // namespace
 
 ScriptPlayer::Step ScriptPlayer::step() {
     if (wait_left_ > 0) {
@@ -27,15 +47,16 @@ ScriptPlayer::Step ScriptPlayer::step() {
             case ScriptLine::Clock:
                 clock_.set_tick(std::int32_t(line.value));
                 break;
-            case ScriptLine::Shot: {
-                std::string error;
-                if (!write_png(std::string(line.path), screen_frame, &error)) {
-                    std::fprintf(stderr, "%s:%zu: %s\n", script_.file.c_str(), line.line_no,
-                                 error.c_str());
-                    std::exit(2);
+            case ScriptLine::Shot:
+                // Mended: a replay writes no file a recording names. Its `shot` lines wrote
+                // anywhere, through links too, so a shared recording could turn DATA.BLS or
+                // any file of the player's into a picture.
+                if (shots_ == Shots::PassOver) {
+                    ++passed_over_;
+                } else {
+                    write_shot(script_, line);
                 }
                 break;
-            }
             case ScriptLine::Keys: {
                 bool queued = false;
                 for_each_key(line, [&](std::uint16_t word) {

@@ -10,8 +10,13 @@
 
 class ScriptPlayer {
   public:
+    // What a `shot` line does: write its picture (the headless run), or nothing (a replay,
+    // which writes no file a recording names).
+    enum class Shots { Write, PassOver };
+
     // `on_time(ms)` hears of every stretch of time that passes (a `clock` jump is none).
-    ScriptPlayer(Script script, std::function<void(std::int64_t)> on_time);
+    ScriptPlayer(Script script, std::function<void(std::int64_t)> on_time,
+                 Shots shots = Shots::Write);
 
     enum class Step { Keys, Tick, Ended };
     // One look with the buffer empty: lines run in order until one queues keystrokes or lets
@@ -23,6 +28,8 @@ class ScriptPlayer {
 
     std::int32_t tick() const { return clock_.tick(); }
     std::uint32_t seed() const { return seed_; }
+    // The `shot` lines passed over so far.
+    std::size_t shots_passed_over() const { return passed_over_; }
 
   private:
     void next_tick() { on_time_(clock_.pass_ticks(1)); }
@@ -33,4 +40,6 @@ class ScriptPlayer {
     VirtualClock clock_;
     std::uint32_t wait_left_ = 0;
     std::uint32_t seed_ = 0;
+    Shots shots_;
+    std::size_t passed_over_ = 0;
 };

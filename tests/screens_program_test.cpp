@@ -2,7 +2,7 @@
 // expected PNGs under tests/expected/. BLOXEN_UPDATE_EXPECTED=1 rewrites those files on purpose.
 //
 // A golden case is files only (support/golden.h); the node build runs the same cases
-// (node_build_test.cpp).
+// (node_build_program_test.cpp).
 #include <gtest/gtest.h>
 
 #include <filesystem>

@@ -3,6 +3,8 @@
 // replayed in another; what the game saw in both must be the same, look for look.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <csignal>
 #include <cstdio>
 #include <deque>
@@ -204,14 +206,80 @@ TEST(Recording, ReplaysEveryLookOfWholeSessionsExactly) {
         EXPECT_EQ(saved != kTable, s.saves);
         EXPECT_EQ(fixtures::read_file(dir / "replay" / "DATA.BLS"), s.saves ? saved : kDecoy);
 
-        // The program itself, from the command line, to the same end.
-        const auto run = fixtures::run_bloxen(dir / "cli", script_text);
+        // The program itself, from the command line, to the same end: the table the games
+        // left goes where it is asked to go, and the player's DATA.BLS stays as it was.
+        const auto run = fixtures::run_bloxen(dir / "cli", script_text, "--save-table kept.bls");
         EXPECT_EQ(run.status, s.replay_status) << run.err;
-        EXPECT_EQ(fixtures::read_file(dir / "cli" / "DATA.BLS"), s.saves ? saved : kDecoy);
+        EXPECT_EQ(fixtures::read_file(dir / "cli" / "DATA.BLS"), kDecoy);
+        EXPECT_EQ(std::filesystem::exists(dir / "cli" / "kept.bls"), s.saves);
+        if (s.saves) {
+            EXPECT_EQ(fixtures::read_file(dir / "cli" / "kept.bls"), saved);
+        }
     }
 }
 
 }  // namespace
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A disk that fills up part-way (a file size limit, as a full disk stops a write): the
+// recording keeps whole lines up to there and stops, the game plays on, and the cut recording
+// replays to its end.
+TEST(Recording, ADiskThatFillsKeepsWholeLinesAndTheGameGoesOn) {
+    const Session tour = sessions()[0];
+    const auto record = [&](const std::filesystem::path& dir, long limit) {
+        std::filesystem::create_directories(dir);
+        { std::ofstream(dir / "DATA.BLS", std::ios::binary) << kTable; }
+        return run_game(dir, [&] {
+            data_file::use_copy(std::nullopt, false);
+            if (limit > 0) {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit size{rlim_t(limit), rlim_t(limit)};
+                ::setrlimit(RLIMIT_FSIZE, &size);
+            }
+            static LateClocks clocks(ms_of_day(tour.start), tour.seconds);
+            auto host = std::make_unique<LateHost>(clocks, tour.seed, tour.most_late_ms, tour.acts);
+            auto desk = std::make_unique<desktop::DesktopBackend>(std::move(host), clocks,
+                                                                  desktop::Options{});
+            std::string error;
+            return make_recorder(std::move(desk), "session.script", &error);
+        });
+    };
+    const auto base = fixtures::temp_dir("recording-cut");
+    ASSERT_EQ(record(base / "whole", 0), 0);
+    const std::string whole = fixtures::read_file(base / "whole" / "session.script");
+    const std::vector<std::string> whole_lines = lines_of(whole);
+    ASSERT_GT(whole.size(), 2000u);
+
+    for (const int eighths : {2, 3, 5, 7}) {
+        const long limit = long(whole.size()) * eighths / 8;
+        SCOPED_TRACE("cut at " + std::to_string(limit) + " of " + std::to_string(whole.size()));
+        const auto dir = base / ("cut" + std::to_string(eighths));
+        EXPECT_EQ(record(dir, limit), 0);
+        const std::string err = fixtures::read_file(dir / "stderr.txt");
+        EXPECT_EQ(err,
+                  "bloxen: cannot write the recording session.script: File too large; it ends "
+                  "here\n");
+        const std::string cut = fixtures::read_file(dir / "session.script");
+        ASSERT_FALSE(cut.empty());
+        EXPECT_LE(long(cut.size()), limit);
+        EXPECT_EQ(cut.back(), '\n');
+        // Line for line the whole recording's, but for the date in the first line and the
+        // count of the last `wait`, which the whole one counted further.
+        const std::vector<std::string> cut_lines = lines_of(cut);
+        for (std::size_t i = 1; i + 1 < cut_lines.size(); ++i) {
+            ASSERT_EQ(cut_lines[i], whole_lines[i]) << "line " << i + 1;
+        }
+        const auto replay = fixtures::run_bloxen(dir, cut);
+        EXPECT_EQ(replay.status, 3) << replay.err;
+        EXPECT_EQ(replay.err, "script ended\n");
+    }
+}
 
 TEST(Recording, AFileThatCannotBeWrittenIsSaidAndTheGameGoesOn) {
     const auto dir = fixtures::temp_dir("recording-full");
@@ -227,7 +295,7 @@ TEST(Recording, AFileThatCannotBeWrittenIsSaidAndTheGameGoesOn) {
     EXPECT_EQ(status, 0);  // the game's own Escape
     const std::string err = fixtures::read_file(dir / "stderr.txt");
     const std::string line =
-        "bloxen: cannot write the recording /dev/full: No space left on device\n";
+        "bloxen: cannot write the recording /dev/full: No space left on device; it ends here\n";
     EXPECT_EQ(err, line);
 
     // No file at all can be made: the program says so before it starts.

@@ -47,7 +47,7 @@ void expectPreview(const std::filesystem::path& png, const std::vector<std::stri
 
 const std::vector<Tone> kGameOverCue = {{150, 150}, {75, 200}};
 
-TEST(Play, PiecesMoveTurnFallLandAndClearARow) {
+TEST(GamePlay, PiecesMoveTurnFallLandAndClearARow) {
     // Seed 3 brings: bar (7), square (4), bar (7), shape 1 (4), shape 4 (4), square (6).
     const auto dir = fixtures::temp_dir("game-play-hand");
     const auto run = fixtures::run_bloxen(dir,
@@ -94,7 +94,7 @@ TEST(Play, PiecesMoveTurnFallLandAndClearARow) {
     fixtures::expect_cues(cues_in_wav(dir / "out.wav"), {{{150, 100}}});
 }
 
-TEST(Play, Keys4To7AreIgnoredInAGame) {
+TEST(GamePlay, Keys4To7AreIgnoredInAGame) {
     // Taken as messages they would land, step or bring a piece in while the bar still stands
     // where new pieces enter, and the game would hang.
     const auto dir = fixtures::temp_dir("game-play-keys4to7");
@@ -110,7 +110,7 @@ TEST(Play, Keys4To7AreIgnoredInAGame) {
     expectWell(dir / "drop.png", 29, dropped);
 }
 
-TEST(Play, EscapeEndsTheProgramAtOnce) {
+TEST(GamePlay, EscapeEndsTheProgramAtOnce) {
     const auto dir = fixtures::temp_dir("game-play-escape");
     const auto run = fixtures::run_bloxen(dir, "seed 1\nkey space\nkey left\nkey esc\nkey space\n");
     EXPECT_EQ(run.status, 0) << run.err;

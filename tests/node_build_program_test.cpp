@@ -52,6 +52,11 @@ void expect_same_file(const Runs& runs, const char* file) {
     // Not EXPECT_EQ: a WAV is megabytes, too much to print.
     EXPECT_TRUE(node == native) << file << " differs: " << node.size() << " bytes from node, "
                                 << native.size() << " from the native program";
+    // A file either build makes gets what a plain create gives (the node build's C library
+    // has no umask of its own to go by).
+    EXPECT_EQ(fs::status(runs.node_dir / file).permissions(),
+              fs::status(runs.native_dir / file).permissions())
+        << file;
 }
 
 class NodeBuild : public ::testing::TestWithParam<std::string> {};
@@ -85,6 +90,35 @@ TEST(NodeBuildTable, SavesTheTableAsTheNativeProgram) {
     fixtures::expect_shots_match(runs.node_dir, text);
     expect_same_file(runs, "DATA.BLS");
     expect_same_file(runs, "out.wav");
+}
+
+// Scripts that the native program refuses with status 2 are refused alike, with the same
+// short line and no file written.
+TEST(NodeBuildScripts, RefusesWhatTheNativeProgramRefuses) {
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"huge-word", "key " + std::string(10 << 20, 'a') + "\n"},
+        {"huge-number", "wait " + std::string(10 << 20, '9') + "\n"},
+        {"shot-not-utf8", "shot \xff\xfe.png\n"},
+        {"shot-latin1-name", "shot caf\xe9.png\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Runs runs = run_both(c.name, c.text, "");
+        EXPECT_EQ(runs.native.status, 2) << runs.native.err;
+        EXPECT_EQ(runs.node.status, 2) << runs.node.err.substr(0, 300);
+        EXPECT_EQ(runs.node.err, runs.native.err);
+        EXPECT_LT(runs.native.err.size(), 200u);
+        for (const fs::path& dir : {runs.native_dir, runs.node_dir}) {
+            for (const auto& entry : fs::directory_iterator(dir)) {
+                const std::string name = entry.path().filename().string();
+                EXPECT_TRUE(name == "run.script" || name == "stderr.txt") << name;
+            }
+        }
+    }
 }
 
 TEST(NodeBuildCommandLine, KeepsTheNativeContract) {

@@ -1,0 +1,71 @@
+#include "platform/file_links.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace file_links {
+
+namespace {
+
+std::string directory_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::optional<std::string> target(const std::string& path, std::string* why) {
+    std::string p = path;
+    for (int links = 0;; ++links) {
+        struct stat st {};
+        if (::lstat(p.c_str(), &st) != 0) {
+            if (errno == ENOENT) return p;  // a new file goes there
+            *why = p + ": " + std::strerror(errno);
+            return std::nullopt;
+        }
+        if (!S_ISLNK(st.st_mode)) return p;
+        if (links == kMaxLinks) {
+            *why = path + ": more than " + std::to_string(kMaxLinks) +
+                   " symbolic links, or a loop of them";
+            return std::nullopt;
+        }
+        std::vector<char> to(std::size_t(st.st_size > 0 ? st.st_size : 4095) + 1);
+        const ssize_t n = ::readlink(p.c_str(), to.data(), to.size());
+        if (n <= 0 || std::size_t(n) >= to.size()) {
+            *why = p + ": the symbolic link cannot be read";
+            return std::nullopt;
+        }
+        const std::string link(to.data(), std::size_t(n));
+        p = link[0] == '/' || p.find('/') == std::string::npos ? link
+                                                               : directory_of(p) + "/" + link;
+    }
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+    std::string why;
+    const std::optional<std::string> ta = target(a, &why);
+    const std::optional<std::string> tb = target(b, &why);
+    if (!ta || !tb) return true;
+    struct stat sa {};
+    struct stat sb {};
+    const bool a_exists = ::stat(ta->c_str(), &sa) == 0;
+    const bool b_exists = ::stat(tb->c_str(), &sb) == 0;
+    if (a_exists || b_exists) {
+        return a_exists && b_exists && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    }
+    // Neither is there yet: the same name in the same directory.
+    std::error_code ec;
+    const auto place = [&](const std::string& t) {
+        return std::filesystem::weakly_canonical(std::filesystem::absolute(t, ec), ec);
+    };
+    return place(*ta) == place(*tb);
+}
+
+}  // namespace file_links
