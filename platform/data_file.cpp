@@ -86,8 +86,8 @@ std::FILE* stream_over(const std::string& bytes) {
             "bloxen-table-" + std::to_string(::_getpid()) + "-" + std::to_string(attempt) + ".tmp";
         const std::string path = (dir / name).string();
         int fd = -1;
-        const int flags = O_RDWR | O_BINARY | O_NOINHERIT | O_CREAT | O_EXCL | _O_TEMPORARY |
-                          _O_SHORT_LIVED;
+        const int flags =
+            O_RDWR | O_BINARY | O_NOINHERIT | O_CREAT | O_EXCL | _O_TEMPORARY | _O_SHORT_LIVED;
         if (::_sopen_s(&fd, path.c_str(), flags, _SH_DENYRW, _S_IREAD | _S_IWRITE) != 0) {
             if (errno == EEXIST) continue;
             return nullptr;

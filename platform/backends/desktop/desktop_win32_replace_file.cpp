@@ -119,8 +119,8 @@ void remove_leftovers(const char* path_text, std::size_t max_size) {
         if (!temp_name_of(win32::utf8(found.cFileName), target_name)) continue;
         const std::uint64_t bytes =
             std::uint64_t(found.nFileSizeHigh) << 32 | std::uint64_t(found.nFileSizeLow);
-        if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
-                                       FILE_ATTRIBUTE_READONLY)) ||
+        if ((found.dwFileAttributes &
+             (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY)) ||
             bytes > max_size || seconds_since(found.ftLastWriteTime) < kLeftoverAge) {
             continue;
         }
@@ -137,9 +137,8 @@ Lock::Lock(const char* path) {
         std::filesystem::weakly_canonical(std::filesystem::absolute(directory_of(path), ec), ec);
     if (ec) return;
     std::wstring name = folder.wstring();
-    std::transform(name.begin(), name.end(), name.begin(), [](wchar_t c) {
-        return c == L'\\' ? L'/' : wchar_t(std::towlower(c));
-    });
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](wchar_t c) { return c == L'\\' ? L'/' : wchar_t(std::towlower(c)); });
     name = L"Local\\bloxen-save-" + name.substr(0, MAX_PATH - 32);
     const HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
     if (!mutex) return;
