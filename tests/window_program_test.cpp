@@ -120,6 +120,51 @@ class Window : public ::testing::Test {
                            std::to_string(height)));
     }
 
+    // The menu at 2x, each 2x2 block one colour, as the scripted mode draws it, and F12's
+    // picture of it; then Down. Returns the picture with the selection moved.
+    RgbImage menu_then_down() {
+        const RgbImage menu = expected("menu_start.png");
+        const RgbImage g = grab_showing(menu);
+        EXPECT_EQ(g.width, 1280);
+        EXPECT_EQ(g.height, 960);
+        EXPECT_EQ(wrong_pixels(g, menu), 0);
+        EXPECT_EQ(screenshot().pixels, menu.pixels) << "F12 writes the screen, nothing over it";
+        keys("Down");
+        RgbImage moved = expected("menu_markers_highscore.png");
+        EXPECT_EQ(wrong_pixels(grab_showing(moved), moved), 0) << "the selection moved";
+        return moved;
+    }
+
+    // Alt+Enter: the whole screen, the picture at 2x in the middle; again: a window.
+    void fullscreen_and_back(const RgbImage& showing) {
+        keys("alt+Return");
+        RgbImage g = grab_until([](const RgbImage& i) { return i.width == 1600; });
+        EXPECT_EQ(g.height, 1200);
+        EXPECT_EQ(wrong_pixels(grab_showing(showing), showing), 0);
+        keys("alt+Return");
+        g = grab_until([](const RgbImage& i) { return i.width < 1600; });
+        EXPECT_LT(g.height, 1200);
+        EXPECT_EQ(wrong_pixels(grab_showing(showing), showing), 0);
+    }
+
+    // Space on the menu's first entry starts a game; Left moves the piece one column left (it
+    // may have fallen a row meanwhile).
+    void start_and_move_left() {
+        keys("space");
+        const RgbImage start = screenshot();
+        keys("Left");
+        const RgbImage left = screenshot();
+        ASSERT_FALSE(start.pixels.empty() || left.pixels.empty());
+        std::set<std::pair<int, int>> shifted, fallen;
+        for (const auto& [col, row] : filled_cells(start)) {
+            shifted.insert({col - 1, row});
+            fallen.insert({col - 1, row - 1});
+        }
+        const std::set<std::pair<int, int>> now = filled_cells(left);
+        EXPECT_FALSE(now.empty());
+        EXPECT_TRUE(now == shifted || now == fallen) << "the piece went one column left";
+    }
+
     XSession x_{1600, 1200};
     fs::path dir_;
     Child game_;
@@ -127,17 +172,8 @@ class Window : public ::testing::Test {
 };
 
 TEST_F(Window, ShowsTheGameCrispResizesKeeps4To3AndTogglesFullscreen) {
-    // The menu at 2x, each 2x2 block one colour, as the scripted mode draws it.
-    const RgbImage menu = expected("menu_start.png");
-    RgbImage g = grab_showing(menu);
-    EXPECT_EQ(g.width, 1280);
-    EXPECT_EQ(g.height, 960);
-    EXPECT_EQ(wrong_pixels(g, menu), 0);
-    EXPECT_EQ(screenshot().pixels, menu.pixels) << "F12 writes the screen, nothing over it";
-
-    keys("Down");
-    const RgbImage moved = expected("menu_markers_highscore.png");
-    EXPECT_EQ(wrong_pixels(grab_showing(moved), moved), 0) << "the selection moved";
+    const RgbImage moved = menu_then_down();
+    RgbImage g;
 
     // Resized, the picture keeps 4:3 with black borders: at 1x where that fits, else the
     // largest nearest-neighbour fit. The window cannot shrink below 320x240.
@@ -151,33 +187,12 @@ TEST_F(Window, ShowsTheGameCrispResizesKeeps4To3AndTogglesFullscreen) {
     EXPECT_EQ(g.width, 320);
     EXPECT_EQ(g.height, 240);
     resize(1280, 960);
-
-    // Alt+Enter: the whole screen, the picture at 2x in the middle; again: a window.
-    keys("alt+Return");
-    g = grab_until([](const RgbImage& i) { return i.width == 1600; });
-    EXPECT_EQ(g.height, 1200);
-    EXPECT_EQ(wrong_pixels(grab_showing(moved), moved), 0);
-    keys("alt+Return");
-    g = grab_until([](const RgbImage& i) { return i.width < 1600; });
-    EXPECT_LT(g.height, 1200);
-    EXPECT_EQ(wrong_pixels(grab_showing(moved), moved), 0);
+    fullscreen_and_back(moved);
 }
 
 TEST_F(Window, PlaysAGameWithThePieceMovedAndTheSpeedKeyOnASwedishLayout) {
     grab_showing(expected("menu_start.png"));
-    keys("space");
-    const RgbImage start = screenshot();
-    keys("Left");
-    const RgbImage left = screenshot();
-    // The piece went one column left (and may have fallen a row meanwhile).
-    std::set<std::pair<int, int>> shifted, fallen;
-    for (const auto& [col, row] : filled_cells(start)) {
-        shifted.insert({col - 1, row});
-        fallen.insert({col - 1, row - 1});
-    }
-    const std::set<std::pair<int, int>> now = filled_cells(left);
-    EXPECT_FALSE(now.empty());
-    EXPECT_TRUE(now == shifted || now == fallen);
+    start_and_move_left();
 
     // On the Swedish layout the faster key is a dead key: it counts at once.
     ASSERT_TRUE(x_.run("setxkbmap -layout se"));
@@ -249,46 +264,18 @@ class WineWindow : public Window {
 };
 
 TEST_F(WineWindow, ShowsTheMenuCrispPlaysTogglesFullscreenAndEnds) {
-    const RgbImage menu = expected("menu_start.png");
-    RgbImage g = grab_showing(menu);
-    EXPECT_EQ(g.width, 1280);
-    EXPECT_EQ(g.height, 960);
-    EXPECT_EQ(wrong_pixels(g, menu), 0);
-    EXPECT_EQ(screenshot().pixels, menu.pixels) << "F12 writes the screen, nothing over it";
-
-    keys("Down");
-    const RgbImage moved = expected("menu_markers_highscore.png");
-    EXPECT_EQ(wrong_pixels(grab_showing(moved), moved), 0) << "the selection moved";
-
-    keys("alt+Return");
-    g = grab_until([](const RgbImage& i) { return i.width == 1600; });
-    EXPECT_EQ(g.height, 1200);
-    EXPECT_EQ(wrong_pixels(grab_showing(moved), moved), 0);
-    keys("alt+Return");
-    g = grab_until([](const RgbImage& i) { return i.width < 1600; });
-    EXPECT_EQ(g.width, 1280);
-    EXPECT_EQ(wrong_pixels(grab_showing(moved), moved), 0);
+    const RgbImage moved = menu_then_down();
+    fullscreen_and_back(moved);
 
     // Resized: 4:3 with black borders. (The least size holds for the frame's own dragging; Wine
     // tells the X window manager least sizes of fixed-size windows only.)
     resize(1000, 900);
-    g = grab_until([](const RgbImage& i) { return i.width == 1000 && i.height == 900; });
+    grab_until([](const RgbImage& i) { return i.width == 1000 && i.height == 900; });
     EXPECT_EQ(wrong_pixels(grab_showing(moved), moved), 0);
     resize(1280, 960);
 
-    keys("Up space");
-    const RgbImage start = screenshot();
-    keys("Left");
-    const RgbImage left = screenshot();
-    ASSERT_FALSE(start.pixels.empty() || left.pixels.empty());
-    std::set<std::pair<int, int>> shifted, fallen;
-    for (const auto& [col, row] : filled_cells(start)) {
-        shifted.insert({col - 1, row});
-        fallen.insert({col - 1, row - 1});
-    }
-    const std::set<std::pair<int, int>> now = filled_cells(left);
-    EXPECT_FALSE(now.empty());
-    EXPECT_TRUE(now == shifted || now == fallen) << "the piece went one column left";
+    keys("Up");
+    start_and_move_left();
 
     keys("Escape");
     EXPECT_EQ(game_.wait(10000), 0);

@@ -6,8 +6,6 @@
 
 #if defined(BLOXEN_WINDOWS_EXE)
 
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,6 +18,7 @@
 #include "support/fixtures.h"
 #include "support/golden.h"
 #include "support/shots.h"
+#include "support/two_builds.h"
 
 namespace {
 
@@ -36,39 +35,12 @@ std::string unix_lines(std::string text) {
     return text;
 }
 
-struct Runs {
-    fs::path native_dir;
-    fs::path wine_dir;
-    fixtures::RunResult native;
-    fixtures::RunResult wine;
-};
+using Runs = fixtures::TwoRuns;
+using fixtures::expect_same_bytes;
+using fixtures::expect_same_file;
 
-// Runs the script through both programs, each in a directory of its own that starts with
-// `table` as DATA.BLS (none when empty).
 Runs run_both(const std::string& name, const std::string& text, const std::string& table) {
-    Runs runs{fixtures::temp_dir("native-" + name), fixtures::temp_dir("wine-" + name), {}, {}};
-    for (const fs::path& dir : {runs.native_dir, runs.wine_dir}) {
-        if (!table.empty()) std::ofstream(dir / "DATA.BLS", std::ios::binary) << table;
-    }
-    runs.native = fixtures::run_bloxen(runs.native_dir, text, "--wav out.wav");
-    runs.wine = fixtures::run_bloxen(runs.wine_dir, text, "--wav out.wav", kWine);
-    return runs;
-}
-
-// The same bytes in both files, or both missing.
-void expect_same_bytes(const fs::path& native_file, const fs::path& wine_file) {
-    const bool native_has = fs::exists(native_file);
-    EXPECT_EQ(fs::exists(wine_file), native_has) << wine_file;
-    if (!native_has) return;
-    const std::string native = read_file(native_file);
-    const std::string wine = read_file(wine_file);
-    // Not EXPECT_EQ: a WAV is megabytes, too much to print.
-    EXPECT_TRUE(wine == native) << wine_file << " differs: " << wine.size()
-                                << " bytes from Windows, " << native.size() << " from Linux";
-}
-
-void expect_same_file(const Runs& runs, const char* file) {
-    expect_same_bytes(runs.native_dir / file, runs.wine_dir / file);
+    return fixtures::run_both("wine", name, text, table, kWine);
 }
 
 // Every picture the native run wrote, with the same pixels in the Windows run's.
@@ -80,7 +52,7 @@ void expect_same_shots(const Runs& runs) {
         std::string error;
         const std::optional<RgbImage> native = read_png(e.path().string(), &error);
         const std::optional<RgbImage> wine =
-            read_png((runs.wine_dir / e.path().filename()).string(), &error);
+            read_png((runs.other_dir / e.path().filename()).string(), &error);
         ASSERT_TRUE(native && wine) << error;
         EXPECT_EQ(wine->width, native->width);
         EXPECT_TRUE(wine->pixels == native->pixels) << e.path().filename() << " differs";
@@ -97,9 +69,9 @@ TEST_P(WineBuild, RunsTheGoldenCaseAsTheNativeProgram) {
     ASSERT_TRUE(status) << name << " states no exit status";
 
     const Runs runs = run_both(name, text, "");
-    EXPECT_EQ(runs.wine.status, *status) << runs.wine.err;
-    EXPECT_EQ(unix_lines(runs.wine.err), runs.native.err);
-    fixtures::expect_shots_match(runs.wine_dir, text);
+    EXPECT_EQ(runs.other.status, *status) << runs.other.err;
+    EXPECT_EQ(unix_lines(runs.other.err), runs.native.err);
+    fixtures::expect_shots_match(runs.other_dir, text);
     expect_same_file(runs, "out.wav");
     expect_same_file(runs, "DATA.BLS");
 }
@@ -114,12 +86,12 @@ TEST(WineBuildTable, SavesTheTableAsTheNativeProgram) {
     const std::string text = read_file(fs::path(BLOXEN_TEST_DIR) / "fixtures" / "hs_game.script");
     ASSERT_FALSE(text.empty());
     const Runs runs = run_both("hs-game", text, "A:500;\nB:100;\r\nC:50;\r\r\n");
-    EXPECT_EQ(runs.wine.status, 0) << runs.wine.err;
+    EXPECT_EQ(runs.other.status, 0) << runs.other.err;
     EXPECT_EQ(runs.native.status, 0) << runs.native.err;
-    fixtures::expect_shots_match(runs.wine_dir, text);
+    fixtures::expect_shots_match(runs.other_dir, text);
     expect_same_file(runs, "DATA.BLS");
     std::set<std::string> left;
-    for (const fs::directory_entry& e : fs::directory_iterator(runs.wine_dir))
+    for (const fs::directory_entry& e : fs::directory_iterator(runs.other_dir))
         left.insert(e.path().filename().string());
     const std::set<std::string> shots_and_run = {"run.script", "stderr.txt", "out.wav", "DATA.BLS"};
     for (const std::string& name : left) {
@@ -133,8 +105,8 @@ TEST(WineBuildTable, ReadsTheTableAScriptCarries) {
     const std::string text = "# DATA.BLS\n#| A:500;\n#| B:100;\n" +
                              read_file(fs::path(BLOXEN_TEST_DIR) / "fixtures" / "hs_game.script");
     const Runs runs = run_both("hs-carried", text, "");
-    EXPECT_EQ(runs.wine.status, runs.native.status) << runs.wine.err;
-    EXPECT_EQ(unix_lines(runs.wine.err), runs.native.err);
+    EXPECT_EQ(runs.other.status, runs.native.status) << runs.other.err;
+    EXPECT_EQ(unix_lines(runs.other.err), runs.native.err);
     expect_same_shots(runs);
     expect_same_file(runs, "DATA.BLS");
 }
@@ -145,14 +117,15 @@ TEST(WineBuildTable, KeepsTheTableInAppDataWhenAsked) {
     const fs::path prefix = BLOXEN_WINE_PREFIX;
     const std::string text = read_file(fs::path(BLOXEN_TEST_DIR) / "fixtures" / "hs_game.script");
     const fs::path native_home = fixtures::temp_dir("native-user-data-home");
-    Runs runs{fixtures::temp_dir("native-user-data"), fixtures::temp_dir("wine-user-data"), {}, {}};
+    Runs runs{
+        fixtures::temp_dir("wine-native-user-data"), fixtures::temp_dir("wine-user-data"), {}, {}};
     runs.native =
         fixtures::run_bloxen(runs.native_dir, text, "--user-data",
                              "XDG_DATA_HOME='" + native_home.string() + "' '" BLOXEN_EXE "'");
-    runs.wine = fixtures::run_bloxen(runs.wine_dir, text, "--user-data", kWine);
+    runs.other = fixtures::run_bloxen(runs.other_dir, text, "--user-data", kWine);
     ASSERT_EQ(runs.native.status, 0) << runs.native.err;
-    EXPECT_EQ(runs.wine.status, 0) << runs.wine.err;
-    EXPECT_FALSE(fs::exists(runs.wine_dir / "DATA.BLS")) << "not in the working folder";
+    EXPECT_EQ(runs.other.status, 0) << runs.other.err;
+    EXPECT_FALSE(fs::exists(runs.other_dir / "DATA.BLS")) << "not in the working folder";
     fs::path saved;
     for (const fs::directory_entry& user : fs::directory_iterator(prefix / "drive_c" / "users")) {
         const fs::path file = user.path() / "AppData" / "Roaming" / "bloxen" / "DATA.BLS";
@@ -178,22 +151,16 @@ TEST(WineBuildCommandLine, KeepsTheNativeContract) {
                           {"--record a --replay b", 2, true}};
     const fs::path dir = fixtures::temp_dir("wine-command-line");
     for (const Case& c : cases) {
-        std::string out[2];
-        int status[2];
-        const std::string programs[2] = {"'" BLOXEN_EXE "'", kWine};
-        for (int i = 0; i < 2; ++i) {
-            const std::string command =
-                "cd '" + dir.string() + "' && " + programs[i] + " " + c.args + " > out.txt 2>&1";
-            const int raw = std::system(command.c_str());
-            status[i] = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-            out[i] = unix_lines(read_file(dir / "out.txt"));
-        }
-        EXPECT_EQ(status[0], c.status) << c.args;
-        EXPECT_EQ(status[1], c.status) << c.args;
+        const fixtures::CommandResult native =
+            fixtures::run_command_line("'" BLOXEN_EXE "'", dir, c.args);
+        const fixtures::CommandResult wine = fixtures::run_command_line(kWine, dir, c.args);
+        const std::string out = unix_lines(wine.output);
+        EXPECT_EQ(native.status, c.status) << c.args;
+        EXPECT_EQ(wine.status, c.status) << c.args;
         if (c.same_output) {
-            EXPECT_EQ(out[1], out[0]) << c.args;
+            EXPECT_EQ(out, native.output) << c.args;
         } else {
-            EXPECT_NE(out[1].find("%APPDATA%\\bloxen"), std::string::npos) << out[1];
+            EXPECT_NE(out.find("%APPDATA%\\bloxen"), std::string::npos) << out;
         }
     }
 }
