@@ -54,7 +54,7 @@ define windows_build
 		-DCMAKE_BUILD_TYPE=MinSizeRel \
 		-DBLOXEN_FONTGEN_EXECUTABLE=$(abspath $(2)/tools/fontgen/bloxen_fontgen) \
 		-DBLOXEN_ICONGEN_EXECUTABLE=$(abspath $(2)/tools/icongen/bloxen_icongen) $(3)
-	cmake --build $(1) -j$(JOBS) --target bloxen bloxen_zip
+	cmake --build $(1) -j$(JOBS) --target bloxen bloxen_zip $(4)
 	@echo "$(1)/bloxen.exe: $$(stat -c %s $(1)/bloxen.exe) bytes (at most 2 MB: 2097152)"
 endef
 
@@ -62,7 +62,7 @@ windows:
 	$(DEPS) play windows
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBLOXEN_TESTS=OFF
 	cmake --build $(BUILD) -j$(JOBS) --target bloxen_fontgen bloxen_icongen
-	$(call windows_build,$(WINDOWS_BUILD),$(BUILD))
+	$(call windows_build,$(WINDOWS_BUILD),$(BUILD),-DBLOXEN_TESTS=OFF)
 
 windows-zip: windows
 	@ls $(WINDOWS_BUILD)/bloxen-*-windows-x64.zip
@@ -74,7 +74,7 @@ test:
 		-DBLOXEN_WINDOWS_EXE=$(abspath $(TEST_WINDOWS_BUILD))/bloxen.exe
 	cmake --build $(TEST_BUILD) -j$(JOBS)
 	$(call web_build,$(TEST_WEB_BUILD),$(TEST_BUILD)/tools/fontgen/bloxen_fontgen,-DBLOXEN_WERROR=ON)
-	$(call windows_build,$(TEST_WINDOWS_BUILD),$(TEST_BUILD),-DBLOXEN_WERROR=ON)
+	$(call windows_build,$(TEST_WINDOWS_BUILD),$(TEST_BUILD),-DBLOXEN_WERROR=ON,bloxen_start_detached)
 	ctest --test-dir $(TEST_BUILD) --output-on-failure -j$(JOBS)
 	$(call fuzz_build,$(TEST_BUILD)/tools/fontgen/bloxen_fontgen)
 	ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j$(JOBS)

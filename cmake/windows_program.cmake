@@ -35,3 +35,9 @@ add_custom_command(OUTPUT ${BLOXEN_ZIP_FILE}
     DEPENDS bloxen ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/NOTICE
     COMMENT "Packing ${BLOXEN_ZIP_FILE}")
 add_custom_target(bloxen_zip DEPENDS ${BLOXEN_ZIP_FILE})
+
+# For the tests under Wine: a program started as Explorer starts one (tests/windows/).
+if(BLOXEN_TESTS)
+    add_executable(bloxen_start_detached tests/windows/start_detached.cpp)
+    target_link_libraries(bloxen_start_detached PRIVATE bloxen_options)
+endif()

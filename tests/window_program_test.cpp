@@ -233,10 +233,12 @@ class WineWindow : public Window {
   protected:
     std::vector<std::string> command() const override {
         std::vector<std::string> c = {"env", "WINEPREFIX=" + prefix_.string(), "WINEDEBUG=-all",
-                                      "wine", BLOXEN_WINDOWS_EXE};
+                                      "wine"};
+        for (const std::string& a : program()) c.push_back(a);
         for (const std::string& a : arguments()) c.push_back(a);
         return c;
     }
+    virtual std::vector<std::string> program() const { return {BLOXEN_WINDOWS_EXE}; }
     virtual std::vector<std::string> arguments() const { return {}; }
     // The keyboard layout of the session, which Wine reads as the program starts.
     virtual const char* layout() const { return "us"; }
@@ -306,6 +308,28 @@ TEST_F(WineWindowGerman, TypesTheLayoutsLettersAndClosesWithAltF4) {
     }
     EXPECT_TRUE(lines.count("key a"));
     EXPECT_TRUE(lines.count("raw 21 122")) << "z, from the key of the US keyboard's Y";
+}
+// Started as Explorer starts it (no console, no standard handles), what the program would have
+// printed as an error shows in a message box, and the program ends once it is closed.
+class WineWindowFromExplorer : public WineWindow {
+  protected:
+    std::vector<std::string> program() const override {
+        // The program as Windows names it, on the drive Wine gives the root of the file system.
+        std::string exe = "Z:" BLOXEN_WINDOWS_EXE;
+        for (char& c : exe) c = c == '/' ? '\\' : c;
+        return {(fs::path(BLOXEN_WINDOWS_EXE).parent_path() / "bloxen_start_detached.exe").string(),
+                exe};
+    }
+    std::vector<std::string> arguments() const override { return {"--bogus"}; }
+};
+
+TEST_F(WineWindowFromExplorer, ShowsTheErrorInAMessageBox) {
+    const RgbImage box = grab_until([](const RgbImage& i) { return i.width > 0; });
+    EXPECT_GT(box.width, 0);
+    EXPECT_LT(box.width, kScreenWidth) << "a message box, not the game's window";
+    EXPECT_LT(box.height, kScreenHeight / 2);
+    keys("Return");
+    EXPECT_EQ(game_.wait(10000), 2) << "the status of a bad argument, once the box is closed";
 }
 #endif  // BLOXEN_WINDOWS_EXE
 
