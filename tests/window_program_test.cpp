@@ -228,7 +228,8 @@ TEST_F(FullscreenWindow, StartsFullscreenWhenAsked) {
 
 #if defined(BLOXEN_WINDOWS_EXE)
 // The Windows program through Wine in the same kind of session: the Win32 window under the
-// same rules. Its prefix is its own, so that Wine's desktop starts on this display.
+// same rules. The window tests' prefix gets a server of its own for each, so that Wine's
+// desktop starts on this display.
 class WineWindow : public Window {
   protected:
     std::vector<std::string> command() const override {
@@ -246,23 +247,19 @@ class WineWindow : public Window {
     void SetUp() override {
         if (!x_.ok()) GTEST_SKIP() << "no X display for the window test: " << x_.why_not();
         ASSERT_TRUE(x_.run(std::string("setxkbmap -layout ") + layout()));
-        prefix_ = fixtures::temp_dir("wine-window-prefix");
-        ASSERT_EQ(prefix_command("start"), 0) << "no Wine prefix";
+        // Whatever an earlier test left running in the prefix goes first.
+        ASSERT_EQ(end_prefix_programs(), 0);
         Window::SetUp();
     }
 
-    // Stops every Wine process of the prefix, the program too, and removes it.
-    void TearDown() override {
-        if (!prefix_.empty()) prefix_command("stop");
+    // Stops every Wine program of the prefix, this test's too, and its server.
+    void TearDown() override { end_prefix_programs(); }
+
+    static int end_prefix_programs() {
+        return std::system("'" BLOXEN_WINE_PREFIX_TOOL "' end '" BLOXEN_WINE_WINDOW_PREFIX "'");
     }
 
-    int prefix_command(const char* what) const {
-        return std::system(
-            ("'" BLOXEN_WINE_PREFIX_TOOL "' " + std::string(what) + " '" + prefix_.string() + "'")
-                .c_str());
-    }
-
-    fs::path prefix_;
+    const fs::path prefix_ = BLOXEN_WINE_WINDOW_PREFIX;
 };
 
 TEST_F(WineWindow, ShowsTheMenuCrispPlaysTogglesFullscreenAndEnds) {
