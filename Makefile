@@ -9,16 +9,17 @@ TEST_WEB_BUILD ?= build/test-web
 WINDOWS_BUILD ?= build/windows
 TEST_WINDOWS_BUILD ?= build/test-windows
 FUZZ_BUILD ?= build/fuzz
+DEB_BUILD ?= build/deb
 FUZZ_CXX ?= clang++-14
 FUZZ_TIME ?= 60
 # The fuzz targets are the files fuzz/NAME_fuzz.cpp.
 FUZZERS = $(patsubst fuzz/%_fuzz.cpp,%,$(wildcard fuzz/*_fuzz.cpp))
 SOAK_GAMES ?= 60
 # The groups of tools/install-deps.sh that make test installs; a group a test needs goes here.
-TEST_GROUPS = play test web fuzz windows
+TEST_GROUPS = play test web fuzz deb windows
 DEPS = @tools/install-deps.sh
 
-.PHONY: run build web windows windows-zip test fuzz-build fuzz soak bench format update-expected clean
+.PHONY: run build web windows windows-zip deb test fuzz-build fuzz soak bench format update-expected clean
 
 build:
 	$(DEPS) play
@@ -67,14 +68,27 @@ windows:
 windows-zip: windows
 	@ls $(WINDOWS_BUILD)/bloxen-*-windows-x64.zip
 
+# The Debian package of the desktop program ($(DEB_BUILD)/bloxen_*.deb), built by debhelper from
+# a copy of the tree, so the build leaves nothing in it; the tests are make test's.
+define deb_build
+	rm -rf $(DEB_BUILD) && mkdir -p $(DEB_BUILD)/src
+	tar --exclude=./build --exclude=./.git --exclude=node_modules -cf - . | tar -xf - -C $(DEB_BUILD)/src
+	cd $(DEB_BUILD)/src && DEB_BUILD_OPTIONS="nocheck parallel=$(JOBS)" dpkg-buildpackage -b -us -uc
+endef
+
+deb:
+	$(DEPS) play deb
+	$(deb_build)
+
 test:
 	$(DEPS) $(TEST_GROUPS)
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBLOXEN_WERROR=ON -DBLOXEN_BENCH=ON \
-		-DBLOXEN_WEB_DIR=$(abspath $(TEST_WEB_BUILD)) \
+		-DBLOXEN_WEB_DIR=$(abspath $(TEST_WEB_BUILD)) -DBLOXEN_DEB_DIR=$(abspath $(DEB_BUILD)) \
 		-DBLOXEN_WINDOWS_EXE=$(abspath $(TEST_WINDOWS_BUILD))/bloxen.exe
 	cmake --build $(TEST_BUILD) -j$(JOBS)
 	$(call web_build,$(TEST_WEB_BUILD),$(TEST_BUILD)/tools/fontgen/bloxen_fontgen,-DBLOXEN_WERROR=ON)
 	$(call windows_build,$(TEST_WINDOWS_BUILD),$(TEST_BUILD),-DBLOXEN_WERROR=ON,bloxen_start_detached)
+	$(deb_build)
 	ctest --test-dir $(TEST_BUILD) --output-on-failure -j$(JOBS)
 	$(call fuzz_build,$(TEST_BUILD)/tools/fontgen/bloxen_fontgen)
 	ctest --test-dir $(FUZZ_BUILD) --output-on-failure -j$(JOBS)

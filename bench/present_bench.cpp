@@ -15,11 +15,11 @@ void present(benchmark::State& state, const Rect& damage) {
     // An opaque 32-bit format, as most windows have.
     const desktop::Canvas canvas{pixels.data(), 1280 * 4, 4, 1280, 960, {16, 8, 0, 0xFF000000u}};
     desktop::Presenter presenter;
-    presenter.draw(frame, canvas, true, false);
+    presenter.draw(frame, canvas, true, {});
     for (auto _ : state) {
         frame.clear_damage();
         frame.fill(damage, std::uint8_t(state.iterations() & 15));
-        benchmark::DoNotOptimize(presenter.draw(frame, canvas, false, false).size());
+        benchmark::DoNotOptimize(presenter.draw(frame, canvas, false, {}).size());
         benchmark::ClobberMemory();
     }
 }

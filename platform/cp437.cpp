@@ -24,7 +24,43 @@ constexpr std::array<char16_t, 128> kHigh = {
     0x221E, 0x03C6, 0x03B5, 0x2229, 0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0};
 
+// Latin Extended-A (U+0100..U+017F), each as the letter CP437 has nearest: the bare letter,
+// or the umlaut that stands for a double acute (Hungarian ő, ű); '?' for none.
+constexpr char kExtendedA[] =
+    "AaAaAaCcCcCcCcDdDdEeEeEeEeEeGgGgGgGgHhHhIiIiIiIiIi??JjKkkLlLlLlLlLlNnNnNnnNnOoOo\x99\x94Oo"
+    "RrRrRrSsSsSsSsTtTtTtUuUuUuUu\x9A\x81UuWwYyYZzZzZzs";
+static_assert(sizeof kExtendedA - 1 == 0x80);
+
+struct Near {
+    char16_t cp;
+    std::uint8_t code;
+};
+
+// Latin-1 letters CP437 lacks, and the signs keyboards type that it lacks too.
+constexpr Near kNear[] = {
+    {0x00C0, 'A'}, {0x00C1, 'A'},  {0x00C2, 'A'},  {0x00C3, 'A'},  {0x00C8, 'E'},  {0x00CA, 'E'},
+    {0x00CB, 'E'}, {0x00CC, 'I'},  {0x00CD, 'I'},  {0x00CE, 'I'},  {0x00CF, 'I'},  {0x00D0, 'D'},
+    {0x00D2, 'O'}, {0x00D3, 'O'},  {0x00D4, 'O'},  {0x00D5, 'O'},  {0x00D7, 'x'},  {0x00D8, 0x99},
+    {0x00D9, 'U'}, {0x00DA, 'U'},  {0x00DB, 'U'},  {0x00DD, 'Y'},  {0x00E3, 'a'},  {0x00F0, 'd'},
+    {0x00F5, 'o'}, {0x00F8, 0x94}, {0x00FD, 'y'},  {0x00B9, '1'},  {0x00B3, '3'},  {0x00A6, '|'},
+    {0x0218, 'S'}, {0x0219, 's'},  {0x021A, 'T'},  {0x021B, 't'},  {0x1E9E, 0xE1}, {0x2013, '-'},
+    {0x2014, '-'}, {0x2018, '\''}, {0x2019, '\''}, {0x201A, '\''}, {0x201C, '"'},  {0x201D, '"'},
+    {0x201E, '"'}, {0x20AC, 'E'},
+};
+
 }  // namespace
+
+std::uint8_t nearest(char32_t cp) {
+    if (const std::uint8_t own = from_unicode(cp)) return own;
+    if (cp >= 0x100 && cp < 0x180) {
+        const char near = kExtendedA[cp - 0x100];
+        return near == '?' ? 0 : static_cast<std::uint8_t>(near);
+    }
+    for (const Near& n : kNear) {
+        if (n.cp == cp) return n.code;
+    }
+    return 0;
+}
 
 char32_t to_unicode(std::uint8_t code) {
     if (code < 0x20) return kLow[code];

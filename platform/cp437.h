@@ -13,6 +13,10 @@ char32_t to_unicode(std::uint8_t code);
 // The CP437 byte of a code point, or 0 when CP437 has none.
 std::uint8_t from_unicode(char32_t cp);
 
+// The CP437 byte a typed character becomes: its own, else the nearest letter or sign ("ø" is
+// "ö", "ã" is "a", "Ł" is "L", "€" is "E"), else 0. Every backend types through this.
+std::uint8_t nearest(char32_t cp);
+
 // The code point encoded at `at` (at < text.size()) and its length in bytes, or 0 when the
 // bytes there are not well-formed UTF-8 (a bad sequence, an overlong form, a surrogate or a
 // value past U+10FFFF).

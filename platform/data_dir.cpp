@@ -40,29 +40,32 @@ std::string path(const std::string& name) {
     return dir.back() == kSeparator ? dir + name : dir + kSeparator + name;
 }
 
-std::optional<std::string> user_directory(std::string* error) {
-    std::filesystem::path base;
+std::optional<std::string> xdg_directory(const char* variable, const char* under_home,
+                                         std::string* error) {
 #ifdef _WIN32
-    // The roaming application data of the user, as every Windows program keeps its files.
+    // The user's roaming application data, where every Windows program keeps its files.
+    (void)variable;
+    (void)under_home;
     const char* appdata = std::getenv("APPDATA");
-    if (!appdata || appdata[0] == '\0') {
-        *error = "no data directory: APPDATA is not set";
-        return std::nullopt;
-    }
-    base = appdata;
+    if (appdata && appdata[0] != '\0') return (std::filesystem::path(appdata) / "bloxen").string();
+    *error = "APPDATA is not set";
 #else
-    // A relative XDG_DATA_HOME is invalid and is ignored, as the convention asks.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && xdg[0] == '/') {
-        base = xdg;
-    } else if (const char* home = std::getenv("HOME"); home && home[0] != '\0') {
-        base = std::filesystem::path(home) / ".local" / "share";
-    } else {
-        *error = "no data directory: neither XDG_DATA_HOME nor HOME is set";
+    const char* xdg = std::getenv(variable);
+    if (xdg && xdg[0] == '/') return (std::filesystem::path(xdg) / "bloxen").string();
+    if (const char* home = std::getenv("HOME"); home && home[0] != '\0')
+        return (std::filesystem::path(home) / under_home / "bloxen").string();
+    *error = std::string("neither ") + variable + " nor HOME is set";
+#endif
+    return std::nullopt;
+}
+
+std::optional<std::string> user_directory(std::string* error) {
+    const std::optional<std::string> found = xdg_directory("XDG_DATA_HOME", ".local/share", error);
+    if (!found) {
+        *error = "no data directory: " + *error;
         return std::nullopt;
     }
-#endif
-    const std::filesystem::path dir = base / "bloxen";
+    const std::filesystem::path dir = *found;
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec || !std::filesystem::is_directory(dir, ec)) {

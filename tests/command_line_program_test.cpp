@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "support/fixtures.h"
@@ -50,6 +53,44 @@ TEST(CommandLine, HelpListsTheOptionsAndEveryKey) {
     EXPECT_EQ(run(dir, "", "--version").out, "bloxen 1.0.0\n");
 }
 
+// Every option named by a line of `text` that `line` matches (the option in group 1).
+std::set<std::string> options_in(const std::string& text, const std::regex& line) {
+    std::set<std::string> found;
+    std::istringstream lines(text);
+    const std::regex option("--[a-z-]+");
+    for (std::string l; std::getline(lines, l);) {
+        std::smatch m;
+        if (!std::regex_search(l, m, line)) continue;
+        const std::string part = m[1];
+        for (std::sregex_iterator it(part.begin(), part.end(), option), end; it != end; ++it)
+            found.insert(it->str());
+    }
+    return found;
+}
+
+TEST(CommandLine, HelpReadmeAndManualPageListTheSameOptions) {
+    const fs::path dir = fixtures::temp_dir("help-lists");
+    const std::string root = std::string(BLOXEN_TEST_DIR) + "/..";
+    const std::set<std::string> help =
+        options_in(run(dir, "", "--help").out, std::regex("^  (--[a-z-]+)"));
+    // The README's table of options: its first column.
+    const std::set<std::string> readme =
+        options_in(fixtures::read_file(root + "/README.md"), std::regex("^\\| (`--[^|]*)\\|"));
+    // The manual page's OPTIONS: each tagged paragraph's tag, with roff's escaped dashes.
+    std::string manual = fixtures::read_file(root + "/data/bloxen.6");
+    manual = std::regex_replace(manual, std::regex("\\\\-"), "-");
+    const std::size_t from = manual.find(".SH OPTIONS");
+    ASSERT_NE(from, std::string::npos);
+    const std::string section = manual.substr(from, manual.find(".SH", from + 1) - from);
+    const std::set<std::string> man =
+        options_in(std::regex_replace(section, std::regex("\\.TP\n"), ".TP "),
+                   std::regex("^\\.TP \\.BI? (--[a-z-]+)"));
+    EXPECT_GE(help.size(), 9u);
+    EXPECT_EQ(readme, help);
+    EXPECT_EQ(man, help);
+    EXPECT_NE(manual.find(".SH EXIT STATUS"), std::string::npos);
+}
+
 TEST(CommandLine, ErrorsSayWhatWentWrong) {
     const fs::path dir = fixtures::temp_dir("cli-errors");
     struct Case {
@@ -77,6 +118,22 @@ TEST(CommandLine, ErrorsSayWhatWentWrong) {
         EXPECT_NE(first.find(c.err), std::string::npos) << c.args << ": " << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), c.status == 2 ? 2 : 1) << r.err;
     }
+}
+
+// A settings file that cannot be used costs one line, and the program goes on as without it:
+// here to the window, which cannot open without a display.
+TEST(CommandLine, ABrokenSettingsFileIsIgnoredWithOneLineAndLeftAsItIs) {
+    const fs::path dir = fixtures::temp_dir("cli-settings");
+    fs::create_directories(dir / "config" / "bloxen");
+    { std::ofstream(dir / "config" / "bloxen" / "settings") << "scale = huge\n"; }
+    const Outcome r =
+        run(dir, "-u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME=" + (dir / "config").string(), "");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
+              "bloxen: ignoring the settings in " + (dir / "config/bloxen/settings").string() +
+                  " (line 1: scale is 0 to 16, not 'huge')\n");
+    EXPECT_NE(r.err.find("cannot open a window"), std::string::npos) << r.err;
+    EXPECT_EQ(fixtures::read_file(dir / "config" / "bloxen" / "settings"), "scale = huge\n");
 }
 
 TEST(CommandLine, UserDataKeepsTheTableInTheUsersDataDirectory) {

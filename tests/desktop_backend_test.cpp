@@ -159,6 +159,30 @@ TEST_F(DesktopBackend, ThePictureKeeps4To3AtTheLargestScaleThatFits) {
     expect_window_shows_frame(*d.host);
 }
 
+TEST_F(DesktopBackend, TheWindowOpensAtTheRememberedScaleOrTheLargestThatFits) {
+    const struct {
+        OutRect whole, usable;
+        int scale;
+        OutRect window;
+    } cases[] = {
+        // The usable area told (X11's work area): all of it, to the pixel.
+        {{0, 0, 1920, 1080}, {0, 32, 1920, 1048}, 0, {0, 0, 1280, 960}},
+        {{0, 0, 1280, 1024}, {0, 84, 1280, 940}, 0, {0, 0, 640, 480}},
+        // None told (Wayland): an output of 1280x960 leaves no room at 2x for a panel.
+        {{0, 0, 1280, 960}, {0, 0, 1280, 960}, 0, {0, 0, 640, 480}},
+        {{0, 0, 1920, 1080}, {0, 0, 1920, 1080}, 0, {0, 0, 1280, 960}},
+        // A remembered scale where it fits, else the largest that does; never below 1x.
+        {{0, 0, 1920, 1080}, {0, 32, 1920, 1048}, 1, {0, 0, 640, 480}},
+        {{0, 0, 1920, 1080}, {0, 32, 1920, 1048}, 3, {0, 0, 1280, 960}},
+        {{0, 0, 800, 600}, {0, 0, 800, 600}, 0, {0, 0, 640, 480}},
+    };
+    for (const auto& c : cases) {
+        const OutRect area = desktop::room_for_windows(c.whole, c.usable);
+        EXPECT_EQ(desktop::window_size(area.w, area.h, c.scale), c.window)
+            << c.whole.w << "x" << c.whole.h << " usable " << c.usable.h << " scale " << c.scale;
+    }
+}
+
 TEST_F(DesktopBackend, TheGamepadGivesTheKeysItStandsFor) {
     FakeDesktop d;
     struct Case {
@@ -175,7 +199,9 @@ TEST_F(DesktopBackend, TheGamepadGivesTheKeysItStandsFor) {
         {PadButton::Back, keyboard::word(1, 27)},
         {PadButton::RightShoulder, keyboard::word(27, ']')},  // faster
         {PadButton::LeftShoulder, keyboard::word(53, '/')},   // slower
-        {PadButton::B, 0},
+        {PadButton::X, keyboard::word(28, 13)},               // Enter, to finish a name
+        {PadButton::B, keyboard::word(14, 8)},                // Backspace
+        {PadButton::Y, 0},
         {PadButton::Guide, 0},
     };
     for (const Case& c : cases) {
@@ -217,12 +243,25 @@ TEST_F(DesktopBackend, LeavingTheWindowReleasesKeysAndPausesUntilTheNextPress) {
     bar(0, 0, 100, 100);
     b.present(screen_frame);
 
+    // Focus or sight taken back at once, as window systems sometimes report: no pause.
+    const Event none{};
+    for (const Event::Kind left : {Event::FocusLost, Event::Minimised}) {
+        desk.handle(Event{.kind = left});
+        d.clocks.advance_ms(desktop::DesktopBackend::kLeftMs - 1);
+        desk.handle(Event{.kind = left == Event::FocusLost ? Event::FocusGained : Event::Exposed});
+        d.clocks.advance_ms(1000);
+        desk.handle(none);
+        EXPECT_FALSE(desk.paused()) << int(left);
+    }
+
     d.clocks.advance_ms(100);
     desk.handle(key_event(Event::KeyDown, kLeft));
-    const std::int32_t ticks = b.bios_ticks();
     b.tone(440);
     desk.handle(Event{.kind = Event::FocusLost});
-    EXPECT_TRUE(desk.paused());
+    d.clocks.advance_ms(desktop::DesktopBackend::kLeftMs);
+    const std::int32_t ticks = b.bios_ticks();
+    desk.handle(none);
+    EXPECT_TRUE(desk.paused()) << "left for a moment: paused";
     EXPECT_EQ(d.host->tones, (std::vector<unsigned>{440, 0}));  // the sound stops
 
     // The dimmed picture with its banner is the window's alone; the frame stays as it was.
@@ -253,6 +292,8 @@ TEST_F(DesktopBackend, LeavingTheWindowReleasesKeysAndPausesUntilTheNextPress) {
 
     // Minimising pauses too; the Pause key pauses and resumes, modifiers do not resume.
     desk.handle(Event{.kind = Event::Minimised});
+    d.clocks.advance_ms(desktop::DesktopBackend::kLeftMs);
+    desk.handle(none);
     EXPECT_TRUE(desk.paused());
     desk.handle(key_event(Event::KeyDown, kPause));
     EXPECT_FALSE(desk.paused());
@@ -311,6 +352,89 @@ TEST_F(DesktopBackend, TheWindowKeepsItsOwnKeys) {
     EXPECT_EQ(shot->pixels, snapshot(screen_frame).pixels);
 
     // None of them reached the game.
+    EXPECT_EQ(drain_keys(), std::vector<std::uint16_t>{});
+}
+
+// Window pixels inside and outside `r` that do not show the frame there.
+std::pair<int, int> off_frame(const fixtures::FakeHost& host, const OutRect& r) {
+    const OutRect place = desktop::picture_place(host.width, host.height);
+    std::pair<int, int> wrong{0, 0};
+    for (int y = place.y; y < place.y + place.h; ++y) {
+        for (int x = place.x; x < place.x + place.w; ++x) {
+            const std::uint32_t want = screen_frame.rgb((x - place.x) * kScreenWidth / place.w,
+                                                        (y - place.y) * kScreenHeight / place.h);
+            const bool in = x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h;
+            if (host.at(x, y) != want) ++(in ? wrong.first : wrong.second);
+        }
+    }
+    return wrong;
+}
+
+TEST_F(DesktopBackend, WindowKeysSayWhatTheyDidOverThePictureAndF1ShowsTheKeys) {
+    const std::filesystem::path dir = fixtures::temp_dir("desktop-notices");
+    data_dir::set(dir.string());
+    FakeDesktop d;
+    bar(0, 0, 100, 100);
+    d.backend->present(screen_frame);
+    const OutRect place = desktop::picture_place(d.host->width, d.host->height);
+
+    // F8: its word over the foot of the picture, nothing else changed.
+    d.press(kF8);
+    d.backend->present(screen_frame);
+    const OutRect off_at = desktop::notice_rect(place, "Sound off");
+    EXPECT_STREQ(d.backend->overlay().notice, "Sound off");
+    EXPECT_GT(off_frame(*d.host, off_at).first, 100);
+    EXPECT_EQ(off_frame(*d.host, off_at).second, 0);
+    const std::vector<std::uint8_t> sound_off = d.host->pixels;
+    d.press(kF8);
+    d.backend->present(screen_frame);
+    EXPECT_STREQ(d.backend->overlay().notice, "Sound on");
+    EXPECT_NE(d.host->pixels, sound_off);
+
+    // The game drawing under the word leaves it standing, sent with the change.
+    setfillstyle(1, RED);
+    bar(0, 400, 639, 479);
+    d.backend->present(screen_frame);
+    const OutRect on_at = desktop::notice_rect(place, "Sound on");
+    EXPECT_EQ(d.host->updates.back().back(), on_at);
+    EXPECT_GT(off_frame(*d.host, on_at).first, 100);
+    EXPECT_EQ(off_frame(*d.host, on_at).second, 0);
+
+    // F12 with a word showing: the file holds the screen alone, and the word says so.
+    testing::internal::CaptureStdout();
+    d.press(kF12);
+    testing::internal::GetCapturedStdout();
+    data_dir::set("");
+    EXPECT_STREQ(d.backend->overlay().notice, "Screenshot saved");
+    const std::filesystem::path shot = std::filesystem::directory_iterator(dir)->path();
+    std::string error;
+    const std::optional<RgbImage> saved = read_png(shot.string(), &error);
+    ASSERT_TRUE(saved) << error;
+    EXPECT_EQ(saved->pixels, snapshot(screen_frame).pixels);
+
+    // The word goes by itself: a screen waiting for a key wakes to take it away.
+    d.clocks.advance_ms(desktop::DesktopBackend::kNoticeMs);
+    d.backend->wait_for_keys(false);
+    EXPECT_EQ(d.backend->overlay(), desktop::Overlay{});
+    d.backend->present(screen_frame);
+    expect_window_shows_frame(*d.host);
+
+    // F1: the keys over the dimmed picture, where a pause shows "PAUSED"; the game is
+    // paused, and the next key only ends it.
+    d.press(kPause);
+    d.backend->present(screen_frame);
+    const std::vector<std::uint8_t> paused = d.host->pixels;
+    d.press(kPause);
+    d.press(kF1);
+    EXPECT_TRUE(d.backend->paused());
+    EXPECT_EQ(d.backend->overlay().panel, desktop::Overlay::Keys);
+    d.backend->present(screen_frame);
+    EXPECT_NE(d.host->at(2, 2), screen_frame.rgb(1, 1));  // dimmed
+    EXPECT_NE(d.host->pixels, paused);
+    d.press(kSpace, U' ', " ");
+    EXPECT_FALSE(d.backend->paused());
+    d.backend->present(screen_frame);
+    expect_window_shows_frame(*d.host);
     EXPECT_EQ(drain_keys(), std::vector<std::uint16_t>{});
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/backends/keys/key_rules.h"
+#include "platform/cp437.h"
 #include "platform/keyboard.h"
 
 namespace {
@@ -208,10 +209,41 @@ TEST(KeyRules, TypedCharactersBecomeCodePage437WithTheirKeysScanCode) {
     EXPECT_EQ(key_rules::typed(40, U'ä'), keyboard::word(40, 0x84));  // German layout
     EXPECT_EQ(key_rules::typed(12, U'ß'), keyboard::word(12, 0xE1));  // German layout
     EXPECT_EQ(key_rules::typed(57, U' '), keyboard::word(57, ' '));
-    // The euro sign is not in code page 437: the key still counts, with character code 0.
-    EXPECT_EQ(key_rules::typed(18, U'€'), keyboard::word(18, 0));
-    EXPECT_EQ(key_rules::typed(0, U'€'), std::nullopt);
+    // A character code page 437 has no near letter for: the key still counts, with code 0.
+    EXPECT_EQ(key_rules::typed(18, U'Þ'), keyboard::word(18, 0));
+    EXPECT_EQ(key_rules::typed(0, U'Þ'), std::nullopt);
     EXPECT_EQ(key_rules::typed(0, U'x'), keyboard::word(0, 'x'));
+}
+
+// Names as players type them: each letter code page 437 lacks becomes its nearest letter,
+// none vanishes.
+TEST(KeyRules, LettersOutsideCodePage437AreTypedAsTheNearestOne) {
+    const struct {
+        const char* typed;
+        std::string stored;  // code page 437
+    } cases[] = {
+        {"bjørn", "bj\x94rn"},      // Norwegian ø: the umlaut it stands for
+        {"ØYSTEIN", "\x99YSTEIN"},  //
+        {"João", "Joao"},           // the tilde code page 437 lacks: the bare letter
+        {"Ibáñez",
+         "Ib\xA0\xA4"
+         "ez"},                   // ... but its own accented letters stay
+        {"Łukasz", "Lukasz"},     // Polish
+        {"Dvořák", "Dvor\xA0k"},  // Czech: ř bare, á kept
+        {"Erdős", "Erd\x94s"},    // Hungarian double acute
+        {"Şimşek", "Simsek"},     // Turkish cedilla, and Romanian comma below
+        {"Țară", "Tara"},         //
+        {"5€", "5E"},             //
+        {"O’Neil", "O'Neil"},     // a typographic apostrophe
+    };
+    for (const auto& c : cases) {
+        std::string stored;
+        for (const char32_t cp : cp437::decode_utf8(c.typed)) {
+            const std::optional<std::uint16_t> word = key_rules::typed(0, cp);
+            if (word) stored.push_back(char(*word & 0xFF));
+        }
+        EXPECT_EQ(stored, c.stored) << c.typed;
+    }
 }
 
 TEST(KeyRulesPendingText, TypedTextGoesWithThePressThatTypedIt) {
@@ -323,10 +355,10 @@ TEST(KeyRulesInput, InputPairsEachPressWithItsTextAndIgnoresTextOfNoPress) {
     f.input.key_down(0x1A, U'w', kShift, 80);
     f.input.text("W", 80);
     f.input.key_down(0x08, U'e', kAltGr, 90);
-    f.input.text("€", 91);  // not in code page 437
+    f.input.text("€", 91);  // not in code page 437: the nearest letter
     const std::vector<std::uint16_t> expected = {keyboard::word(27, '+'), keyboard::word(72, 0),
                                                  keyboard::word(30, 0x83), keyboard::word(17, 'W'),
-                                                 keyboard::word(18, 0)};
+                                                 keyboard::word(18, 'E')};
     EXPECT_EQ(f.given, expected);
 }
 

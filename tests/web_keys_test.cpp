@@ -38,6 +38,11 @@ TEST(WebKeys, DomKeysGiveThePcKeystrokes) {
         {"faster key, German", {"BracketRight", "+"}, {word(27, '+')}},
         {"slower key, German", {"Slash", "-"}, {word(53, '-')}},
         {"umlaut in code page 437", {"Semicolon", "\xC3\xB6"}, {word(39, 0x94)}},
+        // Letters it lacks: the nearest one, as in the window.
+        {"Polish L with stroke", {"KeyL", "\xC5\x81", true}, {word(38, 'L')}},
+        {"euro sign (AltGr as Ctrl+Alt)",
+         {"KeyE", "\xE2\x82\xAC", false, true, true},
+         {word(18, 'E')}},
         {"AltGr as Ctrl+Alt (Windows)", {"KeyQ", "@", false, true, true}, {word(16, '@')}},
         {"keypad with Num Lock on", {"Numpad8", "8"}, {word(72, '8')}},
         {"keypad with Num Lock off", {"Numpad8", "ArrowUp"}, {word(72, 0)}},

@@ -2,9 +2,12 @@
 // with xdotool, the window grabbed with xwd, and the program's own F12 screenshots.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -66,11 +69,20 @@ std::set<std::pair<int, int>> filled_cells(const RgbImage& frame) {
 class Window : public ::testing::Test {
   protected:
     virtual std::vector<std::string> command() const { return {BLOXEN_EXE}; }
+    // The settings file the run starts with; none when empty.
+    virtual std::string remembered() const { return ""; }
 
     void SetUp() override {
         if (!x_.ok()) GTEST_SKIP() << "no X display for the window test: " << x_.why_not();
         dir_ = fixtures::temp_dir("window");
-        game_ = x_.start(command(), dir_, {"SDL_AUDIODRIVER=dummy"});
+        // The window's remembered settings are this test's own.
+        const fs::path config = dir_ / "config";
+        if (!remembered().empty()) {
+            fs::create_directories(config / "bloxen");
+            std::ofstream(config / "bloxen" / "settings") << remembered();
+        }
+        game_ = x_.start(command(), dir_,
+                         {"SDL_AUDIODRIVER=dummy", "XDG_CONFIG_HOME=" + config.string()});
         const std::optional<std::string> found =
             x_.run("timeout 20 xdotool search --sync --onlyvisible --name '^BLOXEN X$'");
         ASSERT_TRUE(found && !found->empty()) << "the window did not appear";
@@ -175,6 +187,15 @@ TEST_F(Window, ShowsTheGameCrispResizesKeeps4To3AndTogglesFullscreen) {
     const RgbImage moved = menu_then_down();
     RgbImage g;
 
+    // The window's class is the one the desktop entry names, so a shell finds its launcher.
+    const std::string entry =
+        fixtures::read_file(std::string(BLOXEN_TEST_DIR) + "/../data/org.bloxenx.Bloxen.desktop");
+    const std::size_t at = entry.find("StartupWMClass=");
+    ASSERT_NE(at, std::string::npos);
+    const std::string wm_class = entry.substr(at + 15, entry.find('\n', at) - at - 15);
+    EXPECT_EQ(x_.run("xprop -id " + id_ + " WM_CLASS"),
+              "WM_CLASS(STRING) = \"" + wm_class + "\", \"" + wm_class + "\"\n");
+
     // Resized, the picture keeps 4:3 with black borders: at 1x where that fits, else the
     // largest nearest-neighbour fit. The window cannot shrink below 320x240.
     for (const auto& [width, height] : {std::pair{1000, 900}, std::pair{500, 500}}) {
@@ -225,6 +246,53 @@ TEST_F(FullscreenWindow, StartsFullscreenWhenAsked) {
     keys("F11");
     EXPECT_LT(grab_until([](const RgbImage& i) { return i.width < 1600; }).width, 1600);
 }
+
+// The window opens at the scale it was left at, and remembers the one it is left at when the
+// session ends (SIGTERM, as at a logout, comes to the program as closing the window).
+class RememberedWindow : public Window {
+  protected:
+    std::string remembered() const override { return "# by hand\nscale = 1\nsound = no\n"; }
+};
+
+TEST_F(RememberedWindow, OpensAtTheRememberedScaleAndRemembersTheNewOne) {
+    const RgbImage menu = expected("menu_start.png");
+    RgbImage g = grab_showing(menu);
+    EXPECT_EQ(g.width, 640);
+    EXPECT_EQ(g.height, 480);
+    resize(1280, 960);
+    grab_until([](const RgbImage& i) { return i.width == 1280; });
+    EXPECT_EQ(wrong_pixels(grab_showing(menu), menu), 0);
+    ::kill(game_.pid(), SIGTERM);
+    EXPECT_EQ(game_.wait(5000), 0);
+    EXPECT_EQ(fixtures::read_file(dir_ / "config" / "bloxen" / "settings"),
+              "# What BLOXEN X remembers between runs (F11, F8, the window's size).\n"
+              "fullscreen = no\nsound = no\n"
+              "# The picture's whole multiple in a window; 0: the largest that fits.\n"
+              "scale = 2\n");
+}
+
+#ifdef BLOXEN_DEB_DIR
+// The program as the Debian package installs it, unpacked where the test likes.
+class PackagedWindow : public Window {
+  protected:
+    std::vector<std::string> command() const override {
+        const fs::path root = fixtures::temp_dir("deb-root");
+        std::string deb;
+        for (const auto& entry : fs::directory_iterator(BLOXEN_DEB_DIR)) {
+            const std::string name = entry.path().filename().string();
+            if (name.starts_with("bloxen_") && name.ends_with(".deb")) deb = entry.path().string();
+        }
+        EXPECT_FALSE(deb.empty()) << "no package in " BLOXEN_DEB_DIR " (make deb)";
+        EXPECT_EQ(std::system(("dpkg-deb -x '" + deb + "' '" + root.string() + "'").c_str()), 0);
+        return {(root / "usr/games/bloxen").string()};
+    }
+};
+
+TEST_F(PackagedWindow, StartsToTheMenu) {
+    const RgbImage menu = expected("menu_start.png");
+    EXPECT_EQ(wrong_pixels(grab_showing(menu), menu), 0);
+}
+#endif
 
 #if defined(BLOXEN_WINDOWS_EXE)
 // The Windows program through Wine in the same kind of session: the Win32 window under the

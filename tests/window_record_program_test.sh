@@ -23,6 +23,8 @@ cleanup() {
 }
 trap cleanup EXIT
 cd "$dir"
+# The window's remembered settings are this test's own.
+export XDG_CONFIG_HOME="$dir/config"
 
 fail() {
     echo "FAIL: $*"

@@ -8,12 +8,19 @@ command -v desktop-file-validate >/dev/null || { echo "desktop-file-validate mis
 command -v appstreamcli >/dev/null || { echo "appstreamcli missing (tools/install-deps.sh)"; exit 1; }
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
+# What the program's own build leaves is enough to install: without the icons drawn, building
+# the program alone (as make build and make run do) must draw them again.
+rm -rf "$build/icons"
+cmake --build "$build" --target bloxen >/dev/null
 cmake --install "$build" --prefix "$root/usr" >/dev/null
 listed=$(cd "$root" && find . -type f | sort)
 echo "$listed"
 expected='./usr/bin/bloxen
 ./usr/share/applications/org.bloxenx.Bloxen.desktop
+./usr/share/doc/bloxen/LICENSE
+./usr/share/doc/bloxen/NOTICE
 ./usr/share/icons/hicolor/128x128/apps/org.bloxenx.Bloxen.png
+./usr/share/icons/hicolor/16x16/apps/org.bloxenx.Bloxen.png
 ./usr/share/icons/hicolor/256x256/apps/org.bloxenx.Bloxen.png
 ./usr/share/icons/hicolor/32x32/apps/org.bloxenx.Bloxen.png
 ./usr/share/icons/hicolor/48x48/apps/org.bloxenx.Bloxen.png
@@ -26,13 +33,17 @@ if [ "$listed" != "$expected" ]; then
     exit 1
 fi
 # The icons are real pictures of their sizes: the PNG header's width and height.
-for size in 32 48 64 128 256; do
+for size in 16 32 48 64 128 256; do
     icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/org.bloxenx.Bloxen.png"
     dims=$(od -An -tu1 -j16 -N8 "$icon" | tr -s ' ' | sed 's/^ //')
     want="0 0 $((size / 256)) $((size % 256)) 0 0 $((size / 256)) $((size % 256))"
     [ "$dims" = "$want" ] || { echo "$icon: not ${size}x${size} ($dims)"; exit 1; }
 done
 desktop-file-validate "$root/usr/share/applications/org.bloxenx.Bloxen.desktop"
-appstreamcli validate --no-net "$root/usr/share/metainfo/org.bloxenx.Bloxen.metainfo.xml"
-grep -qx 'Exec=bloxen --user-data' "$root/usr/share/applications/org.bloxenx.Bloxen.desktop"
+appstreamcli validate --pedantic --no-net "$root/usr/share/metainfo/org.bloxenx.Bloxen.metainfo.xml"
+entry="$root/usr/share/applications/org.bloxenx.Bloxen.desktop"
+grep -qx 'Exec=bloxen --user-data' "$entry"
+# Shells match a window to its launcher by the window's class (X11) or app id (Wayland): the
+# entry's own name, which the window test reads off the real window.
+grep -qx 'StartupWMClass=org.bloxenx.Bloxen' "$entry"
 echo "install tree ok"

@@ -6,10 +6,12 @@
 #   play   build and play the game: a compiler, CMake, SDL2, libpng, zlib, the two font packages
 #   test   the native tests: googletest, the benchmark library (make test builds the benchmarks
 #          too), clang-format, the real window (Xvfb, a window manager, keys, screenshots,
-#          layouts), the install-tree validators, python3 for the benchmark harness's test
+#          layouts, a Wayland compositor), the install-tree validators, python3 for the
+#          benchmark harness's test
 #   web    the page and the node program (Debian's emscripten, the minifier from npm in web/),
 #          and the browser test (chromium, playwright-core from npm in tests/web/)
 #   fuzz   clang's libFuzzer and sanitizer runtimes
+#   deb    make deb: debhelper and the package tools, lintian (make test builds and checks it)
 #   windows  the Windows program's cross build (mingw-w64, zip for make windows-zip) and Wine to
 #          test it (64-bit only: the 32-bit Wine its launcher asks for is not needed)
 #   bench  make bench: Google Benchmark, the whole-program harness (python3, Xvfb, xdotool)
@@ -24,12 +26,13 @@ packages() {
                 console-setup-linux" ;;
     test) echo "googletest libgtest-dev libbenchmark-dev clang-format python3
                 xvfb xauth xdotool openbox x11-utils x11-xkb-utils x11-apps
-                desktop-file-utils appstream" ;;
+                desktop-file-utils appstream weston" ;;
     # Debian's nodejs 18 comes without npm; a nodejs from outside Debian may bring its own (and
     # conflict with Debian's npm package): npm is asked for only where none is there.
     web) echo "emscripten nodejs chromium chromium-driver"
          command -v npm >/dev/null 2>&1 || echo npm ;;
     fuzz) echo "clang-14 libclang-rt-14-dev llvm-14" ;;
+    deb) echo "build-essential debhelper dpkg-dev lintian" ;;
     windows) echo "g++-mingw-w64-x86-64-posix zip wine wine64" ;;
     bench) echo "libbenchmark-dev python3 xvfb xdotool pulseaudio" ;;
     *) return 1 ;;
@@ -45,7 +48,7 @@ npm_dirs() {
 }
 
 if [ $# -eq 0 ]; then
-    echo "usage: $0 GROUP... (play test web fuzz bench windows)" >&2
+    echo "usage: $0 GROUP... (play test web fuzz bench deb windows)" >&2
     exit 2
 fi
 
@@ -53,7 +56,7 @@ wanted=""
 dirs=""
 for group in "$@"; do
     if ! list=$(packages "$group"); then
-        echo "$0: no group '$group' (play test web fuzz bench)" >&2
+        echo "$0: no group '$group' (play test web fuzz bench deb)" >&2
         exit 2
     fi
     wanted="$wanted $list"

@@ -41,7 +41,9 @@ class Harness:
         """Starts the program (with the sound server, if `sound`); returns (process, window
         id, launch-to-first-frame ms)."""
         sound = self.pulse.env() if sound else {}
-        env = self.xvfb.env({**sound, **program.env, **(extra_env or {})})
+        # The window's remembered settings (its scale) are the run's own, not the user's.
+        config = {"XDG_CONFIG_HOME": os.path.join(workdir, "config")}
+        env = self.xvfb.env({**sound, **config, **program.env, **(extra_env or {})})
         watcher = subprocess.Popen(
             [self.xprobe, "first-frame", program.title, str(int(self.window_timeout_s * 1000))],
             env=env, stdout=subprocess.PIPE, text=True)

@@ -2,14 +2,40 @@
 // script runs headless; otherwise the desktop window, recorded or replaying when asked.
 #include "platform/backends/select.h"
 
+#include <cstdio>
+
 #include "platform/backends/backends.h"
+#include "platform/backends/desktop/desktop_settings.h"
 #include "platform/backends/record/recorder.h"
 #include "platform/backends/record/replay.h"
+
+namespace {
+
+// The window's settings as the player left them; the command line's options hold for this
+// run only. A broken file is ignored, and never written over.
+void remembered(desktop::Options& options) {
+    const std::string path = desktop::settings_path();
+    if (path.empty()) return;
+    std::string error;
+    const std::optional<desktop::Settings> found = desktop::load_settings(path, &error);
+    if (!found) {
+        std::fprintf(stderr, "bloxen: ignoring the settings in %s (%s)\n", path.c_str(),
+                     error.c_str());
+        return;
+    }
+    options.fullscreen = options.fullscreen || found->fullscreen;
+    options.mute = options.mute || !found->sound;
+    options.scale = found->scale;
+    options.settings_path = path;
+}
+
+}  // namespace
 
 std::unique_ptr<Backend> select_backend(BackendChoice choice, std::string* error) {
     if (choice.script && !choice.replay) {
         return make_script_backend(std::move(*choice.script), choice.wav_path);
     }
+    remembered(choice.desktop);
     std::unique_ptr<Backend> desktop = make_desktop_backend(choice.desktop, error);
     if (!desktop) return nullptr;
     if (choice.replay) {

@@ -85,9 +85,11 @@ constexpr const char* kKeys =
     "  F12              screenshot (bloxen-YYYYMMDD-HHMMSS.png where DATA.BLS is)\n"
     "  F8               sound on or off\n"
     "  Pause            pause; any key goes on (leaving the window pauses too)\n"
+    "  F1               these keys over the picture, until the next key\n"
     "Gamepad:\n"
     "  D-pad, left stick  the arrow keys\n"
     "  A, Start           Space\n"
+    "  X, B               Enter, Backspace (to finish a name)\n"
     "  Back               Escape\n"
     "  Right shoulder     faster\n"
     "  Left shoulder      slower\n";

@@ -34,7 +34,8 @@ bool FakeHost::next_event(desktop::Event& event, int timeout_ms) {
 }
 
 desktop::Canvas FakeHost::canvas() {
-    return {pixels.data(), width * bytes_per_pixel, bytes_per_pixel, width, height, format};
+    return {pixels.data(), width * bytes_per_pixel, bytes_per_pixel, width, height,
+            format,        pixels_per_point};
 }
 
 void FakeHost::update(std::span<const desktop::OutRect> rects) {

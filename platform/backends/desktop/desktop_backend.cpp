@@ -9,6 +9,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/backends/desktop/desktop_settings.h"
 #include "platform/backends/desktop/desktop_support.h"
 #include "platform/bios_clock.h"
 #include "platform/data_dir.h"
@@ -61,7 +62,10 @@ DesktopBackend::DesktopBackend(std::unique_ptr<Host> host, Clocks& clocks, const
       keys_([](std::uint16_t word) { keyboard::push(word); }),
       latency_(options.latency_log),
       fullscreen_(options.fullscreen),
-      muted_(options.mute) {}
+      muted_(options.mute),
+      settings_path_(options.settings_path),
+      started_fullscreen_(options.fullscreen),
+      started_muted_(options.mute) {}
 
 DesktopBackend::~DesktopBackend() {
     shutdown();
@@ -69,12 +73,41 @@ DesktopBackend::~DesktopBackend() {
 
 void DesktopBackend::shutdown() {
     latency_.close();
+    if (host_) remember_settings();
     host_.reset();
+}
+
+void DesktopBackend::note_scale(const Canvas& canvas) {
+    if (fullscreen_) return;
+    // In the window's size units, as the window is opened with it.
+    const int scale = std::min(canvas.width / kScreenWidth, canvas.height / kScreenHeight) /
+                      std::max(1, canvas.pixels_per_point);
+    if (scale < 1) return;
+    if (first_scale_ == 0) first_scale_ = scale;
+    scale_ = scale;
+}
+
+void DesktopBackend::remember_settings() {
+    if (settings_path_.empty()) return;
+    std::string error;
+    const std::optional<Settings> was = load_settings(settings_path_, &error);
+    if (!was) return;  // broken since the start: left as it is
+    Settings now = *was;
+    if (fullscreen_ != started_fullscreen_) now.fullscreen = fullscreen_;
+    if (muted_ != started_muted_) now.sound = !muted_;
+    if (scale_ != first_scale_) now.scale = scale_;
+    if (now == *was) return;
+    if (!save_settings(settings_path_, now, &error)) {
+        std::fprintf(stderr, "bloxen: the settings were not remembered in %s: %s\n",
+                     settings_path_.c_str(), error.c_str());
+    }
 }
 
 void DesktopBackend::present(Frame& frame) {
     if (!host_ || (!full_ && !frame.dirty())) return;
-    const std::span<const OutRect> sent = presenter_.draw(frame, host_->canvas(), full_, paused_);
+    const Canvas canvas = host_->canvas();
+    if (full_) note_scale(canvas);
+    const std::span<const OutRect> sent = presenter_.draw(frame, canvas, full_, overlay());
     frame.clear_damage();
     full_ = false;
     if (sent.empty()) return;
@@ -152,6 +185,8 @@ int DesktopBackend::sooner(int ms) {
     };
     if (const std::optional<std::int64_t> due = keys_.next_due()) take(*due);
     if (audio_open_ && sent_hz_ == 0) take(silent_since_ms_ + kAudioIdleMs);
+    if (notice_) take(notice_until_ms_);
+    if (pause_due_ms_) take(*pause_due_ms_);
     return int(wait);
 }
 
@@ -163,7 +198,12 @@ void DesktopBackend::pump_once(int timeout_ms) {
             handle(event);
         } while (host_->next_event(event, 0));
     }
+    pause_if_left();
     if (!paused_) keys_.repeat(clocks_.steady_ms());
+    if (notice_ && clocks_.steady_ms() >= notice_until_ms_) {
+        notice_ = nullptr;
+        full_ = true;
+    }
     close_idle_audio();
 }
 
@@ -175,7 +215,15 @@ void DesktopBackend::pump(int timeout_ms) {
     }
 }
 
+void DesktopBackend::pause_if_left() {
+    if (pause_due_ms_ && clocks_.steady_ms() >= *pause_due_ms_) {
+        pause_due_ms_.reset();
+        pause();
+    }
+}
+
 void DesktopBackend::handle(const Event& event) {
+    pause_if_left();
     switch (event.kind) {
         case Event::Quit:
             std::exit(0);
@@ -193,9 +241,18 @@ void DesktopBackend::handle(const Event& event) {
             // The key-ups of held keys go to another window: they count as released.
             keys_.focus_lost();
             pads_.release_all();
-            pause();
+            // The game pauses once the window has stayed left a moment: a report of focus
+            // lost or of the window hidden that the window system takes back at once (focus
+            // or sight back within it) changes nothing for the player, and must not pause.
+            if (!paused_ && !pause_due_ms_) pause_due_ms_ = clocks_.steady_ms() + kLeftMs;
+            break;
+        case Event::FocusGained:
+            pause_due_ms_.reset();
             break;
         case Event::Exposed:
+            pause_due_ms_.reset();
+            full_ = true;
+            break;
         case Event::Resized:
             full_ = true;
             break;
@@ -232,9 +289,15 @@ void DesktopBackend::on_key_down(const Event& event) {
     if (usage == usb::kF12) return screenshot();
     if (usage == usb::kF8) {
         muted_ = !muted_;
+        notice(muted_ ? "Sound off" : "Sound on");
         return sound();
     }
     if (usage == usb::kPause) return paused_ ? resume() : pause();
+    if (usage == usb::kF1 && !paused_) {
+        pause();
+        keys_panel_ = true;
+        return;
+    }
     if (paused_) {
         // A modifier or lock does not end a pause, so Alt+Enter still works in one.
         if (!key_rules::is_modifier_or_lock(usage)) resume();
@@ -244,6 +307,7 @@ void DesktopBackend::on_key_down(const Event& event) {
 }
 
 void DesktopBackend::pause() {
+    pause_due_ms_.reset();
     if (paused_) return;
     frozen_day_ms_ = game_ms_since_midnight();
     pause_began_ms_ = clocks_.steady_ms();
@@ -256,13 +320,28 @@ void DesktopBackend::resume() {
     if (!paused_) return;
     paused_total_ms_ += clocks_.steady_ms() - pause_began_ms_;
     paused_ = false;
+    keys_panel_ = false;
     full_ = true;
     sound();
+}
+
+Overlay DesktopBackend::overlay() const {
+    const Overlay::Panel panel = !paused_      ? Overlay::None
+                                 : keys_panel_ ? Overlay::Keys
+                                               : Overlay::Paused;
+    return {panel, notice_};
+}
+
+void DesktopBackend::notice(const char* text) {
+    notice_ = text;
+    notice_until_ms_ = clocks_.steady_ms() + kNoticeMs;
+    full_ = true;
 }
 
 void DesktopBackend::screenshot() {
     if (!data_dir::available()) {
         std::fputs("bloxen: no data directory for the screenshot\n", stderr);
+        notice("Screenshot not saved");
         return;
     }
     const std::time_t now = std::time_t(clocks_.seconds());
@@ -278,8 +357,10 @@ void DesktopBackend::screenshot() {
     if (write_png(path, screen_frame, &error)) {
         std::printf("bloxen: screenshot saved as %s\n", path.c_str());
         std::fflush(stdout);
+        notice("Screenshot saved");
     } else {
         std::fprintf(stderr, "bloxen: %s\n", error.c_str());
+        notice("Screenshot not saved");
     }
 }
 

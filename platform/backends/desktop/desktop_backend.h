@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/backend.h"
 #include "platform/backends/desktop/desktop_host.h"
@@ -22,6 +24,10 @@ class DesktopBackend final : public Backend {
   public:
     // After this long without a tone the audio device is closed.
     static constexpr std::int64_t kAudioIdleMs = 3000;
+    // How long a window key's notice ("Sound off") stays over the picture.
+    static constexpr std::int64_t kNoticeMs = 1500;
+    // How long the window must stay without focus, or hidden, before the game pauses.
+    static constexpr std::int64_t kLeftMs = 300;
 
     DesktopBackend(std::unique_ptr<Host> host, Clocks& clocks, const Options& options);
     ~DesktopBackend() override;
@@ -38,6 +44,8 @@ class DesktopBackend final : public Backend {
     void handle(const Event& event);
 
     bool paused() const { return paused_; }
+    // What the window shows over the picture now.
+    Overlay overlay() const;
     bool muted() const { return muted_; }
     bool fullscreen() const { return fullscreen_; }
 
@@ -50,7 +58,14 @@ class DesktopBackend final : public Backend {
     int sooner(int ms);
     void on_key_down(const Event& event);
     void pause();
+    // Pauses once the window has stayed left long enough.
+    void pause_if_left();
     void resume();
+    void notice(const char* text);
+    // The window's scale as the player left it, taken at each full present.
+    void note_scale(const Canvas& canvas);
+    // Writes what the player changed over the settings file, if anything.
+    void remember_settings();
     void screenshot();
     // Passes the tone that should sound now to the host.
     void sound();
@@ -69,6 +84,14 @@ class DesktopBackend final : public Backend {
     bool fullscreen_ = false;
     bool muted_ = false;
     bool paused_ = false;
+    bool keys_panel_ = false;
+    std::optional<std::int64_t> pause_due_ms_;  // steady: the window was left, not yet long
+    std::string settings_path_;
+    bool started_fullscreen_ = false, started_muted_ = false;
+    int first_scale_ = 0;  // of the first windowed picture; 0 before it
+    int scale_ = 0;        // of the last one  // the pause is F1's, showing the keys
+    const char* notice_ = nullptr;
+    std::int64_t notice_until_ms_ = 0;  // steady
     std::int64_t pause_began_ms_ = 0;   // steady
     std::int64_t paused_total_ms_ = 0;  // steady time spent paused
     std::int64_t frozen_day_ms_ = 0;    // the time of day the game saw when it paused

@@ -108,6 +108,8 @@ struct Canvas {
     int width = 0;
     int height = 0;
     PixelFormat format{};
+    // Pixels to a window size unit: 2 on a Wayland output at scale 2, else 1.
+    int pixels_per_point = 1;
 };
 
 // Half-open rectangle of output pixels.

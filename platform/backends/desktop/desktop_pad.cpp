@@ -17,6 +17,10 @@ constexpr Stand kLeft{usb::kLeft, keyboard::word(pc_scan::kLeft, 0)};
 constexpr Stand kRight{usb::kRight, keyboard::word(pc_scan::kRight, 0)};
 constexpr Stand kSpace{usb::kSpace, keyboard::word(pc_scan::kSpace, pc_char::kSpace)};
 constexpr Stand kEscape{usb::kEscape, keyboard::word(pc_scan::kEscape, pc_char::kEscape)};
+// A name entry is finished from the pad too.
+constexpr Stand kEnter{usb::kEnter, keyboard::word(pc_scan::kEnter, pc_char::kEnter)};
+constexpr Stand kBackspace{usb::kBackspace,
+                           keyboard::word(pc_scan::kBackspace, pc_char::kBackspace)};
 // The speed keys as the US layout types them: faster, slower.
 constexpr Stand kFaster{usb::kRightBracket, keyboard::word(pc_scan::kRightBracket, ']')};
 constexpr Stand kSlower{usb::kSlash, keyboard::word(pc_scan::kSlash, '/')};
@@ -36,6 +40,10 @@ const Stand* stand_of(PadButton button) {
             return &kSpace;
         case PadButton::Back:
             return &kEscape;
+        case PadButton::X:
+            return &kEnter;
+        case PadButton::B:
+            return &kBackspace;
         case PadButton::RightShoulder:
             return &kFaster;
         case PadButton::LeftShoulder:

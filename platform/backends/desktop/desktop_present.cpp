@@ -16,6 +16,21 @@ OutRect picture_size(int width, int height) {
     return {0, 0, w, w * 3 / 4};
 }
 
+OutRect window_size(int width, int height, int scale) {
+    if (scale >= 1 && kScreenWidth * scale <= width && kScreenHeight * scale <= height)
+        return {0, 0, kScreenWidth * scale, kScreenHeight * scale};
+    const OutRect size = picture_size(width, height);
+    if (size.w >= kScreenWidth) return size;
+    return {0, 0, kScreenWidth, kScreenHeight};
+}
+
+OutRect room_for_windows(const OutRect& whole, const OutRect& usable) {
+    // A panel and a title bar of a usual desktop, each up to 32 pixels.
+    constexpr int kRoom = 64;
+    if (!(usable == whole)) return usable;
+    return {whole.x, whole.y + kRoom / 2, whole.w - kRoom, whole.h - kRoom};
+}
+
 OutRect picture_place(int width, int height) {
     const OutRect size = picture_size(width, height);
     return {(width - size.w) / 2, (height - size.h) / 2, size.w, size.h};
@@ -118,42 +133,18 @@ OutRect Presenter::convert(const Frame& frame, const Canvas& canvas, const Rect&
     return o;
 }
 
-void Presenter::paused_banner(const Canvas& canvas) {
-    static constexpr char kText[] = "PAUSED";
-    constexpr int kLength = int(sizeof kText) - 1;
-    const int k = std::max(1, 4 * place_.h / kScreenHeight);
-    const int width = kLength * 8 * k;
-    const int height = 16 * k;
-    const int left = place_.x + (place_.w - width) / 2;
-    const int top = place_.y + (place_.h - height) / 2;
-    const std::uint32_t ink[2] = {canvas.format.map(0x000000), canvas.format.map(0xFFFFFF)};
-    const int shadow = std::max(1, k / 2);
-    for (int pass = 0; pass < 2; ++pass) {
-        const int offset = pass == 0 ? shadow : 0;
-        for (int i = 0; i < kLength; ++i) {
-            const std::uint8_t* rows = font::glyph_8x16(std::uint8_t(kText[i]));
-            for (int py = 0; py < height; ++py) {
-                const int y = top + py + offset;
-                if (y < 0 || y >= canvas.height) continue;
-                for (int px = 0; px < 8 * k; ++px) {
-                    if (!((rows[py / k] >> (7 - px / k)) & 1)) continue;
-                    const int x = left + i * 8 * k + px + offset;
-                    if (x < 0 || x >= canvas.width) continue;
-                    std::memcpy(pixel_at(canvas, x, y), &ink[pass],
-                                std::size_t(canvas.bytes_per_pixel));
-                }
-            }
-        }
-    }
-}
-
 std::span<const OutRect> Presenter::draw(const Frame& frame, const Canvas& canvas, bool full,
-                                         bool dimmed) {
+                                         const Overlay& overlay) {
     if (!canvas.pixels || canvas.width <= 0 || canvas.height <= 0) return {};
     place_on(canvas);
-    full = full || dimmed != lut_dimmed_;
+    const bool dimmed = overlay.panel != Overlay::None;
+    full = full || !(overlay == overlay_);
+    overlay_ = overlay;
     full = full || canvas.format != lut_format_;
-    if (full || frame.background() != lut_background_) make_palette(frame, canvas.format, dimmed);
+    if (full || frame.background() != lut_background_ || dimmed != lut_dimmed_)
+        make_palette(frame, canvas.format, dimmed);
+    const PixelFormat& f = canvas.format;
+    const Inks ink{f.map(0x000000), f.map(0xFFFFFF), f.map(0xFFFF55), f.map(0x000020)};
     if (full || dimmed) {
         const std::uint32_t black = canvas.format.map(0);
         for (int y = 0; y < canvas.height; ++y) {
@@ -161,14 +152,27 @@ std::span<const OutRect> Presenter::draw(const Frame& frame, const Canvas& canva
                 std::memcpy(pixel_at(canvas, x, y), &black, std::size_t(canvas.bytes_per_pixel));
         }
         convert(frame, canvas, {0, 0, kScreenWidth - 1, kScreenHeight - 1});
-        if (dimmed) paused_banner(canvas);
+        draw_panel(canvas, place_, overlay.panel, ink);
+        draw_notice(canvas, place_, overlay.notice, ink);
         sent_[0] = {0, 0, canvas.width, canvas.height};
         return {sent_.data(), 1};
     }
     std::size_t count = 0;
     for (const Rect& r : frame.damaged()) {
         const OutRect o = convert(frame, canvas, r);
-        if (o.w > 0 && o.h > 0 && count < sent_.size()) sent_[count++] = o;
+        if (o.w > 0 && o.h > 0 && count < kMaxRects) sent_[count++] = o;
+    }
+    // The picture changed under the notice: it goes over again.
+    if (overlay.notice && count > 0) {
+        draw_notice(canvas, place_, overlay.notice, ink);
+        OutRect n = notice_rect(place_, overlay.notice);
+        const int right = std::min(canvas.width, n.x + n.w);
+        const int bottom = std::min(canvas.height, n.y + n.h);
+        n.x = std::max(0, n.x);
+        n.y = std::max(0, n.y);
+        n.w = right - n.x;
+        n.h = bottom - n.y;
+        if (n.w > 0 && n.h > 0) sent_[count++] = n;
     }
     return {sent_.data(), count};
 }

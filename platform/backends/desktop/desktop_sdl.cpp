@@ -11,9 +11,12 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/backends/backends.h"
 #include "platform/backends/desktop/desktop_backend.h"
+#include "platform/backends/desktop/desktop_crash_note.h"
 #include "platform/backends/desktop/desktop_pad_watch.h"
 #include "platform/backends/desktop/desktop_speaker.h"
 #include "platform/backends/desktop/desktop_support.h"
@@ -21,6 +24,9 @@
 
 namespace desktop {
 namespace {
+
+// The name of the desktop entry (data/org.bloxenx.Bloxen.desktop) and of the icons.
+constexpr const char* kAppId = "org.bloxenx.Bloxen";
 
 // Set when the X server went away: the window is gone with it, and asking the server to
 // close it would wait for an answer for ever.
@@ -108,6 +114,10 @@ class SdlHost final : public Host {
     }
 
     bool open(const Options& options, std::string* error) {
+        // The window's class (X11) and app id (Wayland) are the desktop entry's name, so that
+        // shells find the entry and its icon for the window; the player's own choice stays.
+        SDL_setenv("SDL_VIDEO_X11_WMCLASS", kAppId, 0);
+        SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", kAppId, 0);
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         // Keeps the joystick code from opening every HID device; evdev covers controllers.
         SDL_SetHint(SDL_HINT_JOYSTICK_HIDAPI, "0");
@@ -115,18 +125,19 @@ class SdlHost final : public Host {
         SDL_SetHint(SDL_HINT_AUTO_UPDATE_JOYSTICKS, "0");
         started_ = true;
         if (!start_video(error)) return false;
-        SDL_Rect usable{0, 0, kScreenWidth, kScreenHeight};
-        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-        const OutRect size = window_size(usable.w, usable.h);
+        const OutRect usable = usable_area();
+        const OutRect size = window_size(usable.w, usable.h, options.scale);
         Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
         if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         window_ = SDL_CreateWindow("BLOXEN X", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    size.w, size.h, flags);
         if (!window_) return fail(error);
-        SDL_SetWindowMinimumSize(window_, kScreenWidth / 2, kScreenHeight / 2);
         set_icon();
         if (options.fullscreen) SDL_ShowCursor(SDL_DISABLE);
         SDL_ShowWindow(window_);
+        // Once shown: on Wayland the window's toplevel, which carries the limit, is made by
+        // showing it, and a limit set before is never sent.
+        SDL_SetWindowMinimumSize(window_, kScreenWidth / 2, kScreenHeight / 2);
         if (!options.fullscreen) fit_with_borders(usable, size);
         SDL_StartTextInput();
         // Controllers come and go at any time; none changes nothing.
@@ -198,12 +209,15 @@ class SdlHost final : public Host {
         // Surfaces of 3 and 4 bytes have 8 bits a channel; alpha, where there is one, opaque.
         const SDL_PixelFormat& f = *surface->format;
         const PixelFormat format{f.Rshift, f.Gshift, f.Bshift, f.Amask};
+        int points = 0;
+        SDL_GetWindowSize(window_, &points, nullptr);
         return {static_cast<std::uint8_t*>(surface->pixels),
                 surface->pitch,
                 f.BytesPerPixel,
                 surface->w,
                 surface->h,
-                format};
+                format,
+                points > 0 ? std::max(1, surface->w / points) : 1};
     }
 
     void update(std::span<const OutRect> rects) override {
@@ -230,29 +244,61 @@ class SdlHost final : public Host {
     void close_audio() override { speaker_.close_device(); }
 
   private:
-    // The window's first size: the largest whole multiple of the screen that fits the
-    // desktop, the screen's own size at the least.
-    static OutRect window_size(int width, int height) {
-        const OutRect size = picture_size(width, height);
-        if (size.w >= kScreenWidth) return size;
-        return {0, 0, kScreenWidth, kScreenHeight};
+    // The part of the desktop windows may take.
+    static OutRect usable_area() {
+        SDL_Rect whole{0, 0, kScreenWidth, kScreenHeight};
+        SDL_GetDisplayBounds(0, &whole);
+        SDL_Rect usable = whole;
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = whole;
+        return room_for_windows({whole.x, whole.y, whole.w, whole.h},
+                                {usable.x, usable.y, usable.w, usable.h});
     }
 
-    // Without a display SDL falls back to drivers that show nothing; they count only when
-    // asked for by name (SDL_VIDEODRIVER), as tests and benchmarks do.
-    bool start_video(std::string* error) {
-        int status = 0;
-        {
-            const QuietStderr quiet;  // the display libraries' own complaints
-            status = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    // The video drivers to try, in SDL's order: those asked for by name (SDL_VIDEODRIVER,
+    // as tests and benchmarks do), else every one but those that show nothing, which SDL
+    // would fall back to without a display.
+    static std::vector<std::string> video_drivers() {
+        std::vector<std::string> names;
+        if (const char* asked = SDL_getenv("SDL_VIDEODRIVER"); asked && *asked) {
+            for (std::string_view rest = asked; !rest.empty();) {
+                const std::size_t comma = std::min(rest.find(','), rest.size());
+                if (comma > 0) names.emplace_back(rest.substr(0, comma));
+                rest.remove_prefix(std::min(comma + 1, rest.size()));
+            }
+            return names;
         }
-        if (status != 0) return fail(error);
-        const std::string driver = SDL_GetCurrentVideoDriver();
-        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-        if ((driver == "offscreen" || driver == "dummy" || driver == "evdev") &&
-            !(asked && SDL_strcasecmp(asked, driver.c_str()) == 0)) {
+        for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+            const std::string name = SDL_GetVideoDriver(i);
+            if (name != "offscreen" && name != "dummy" && name != "evdev") names.push_back(name);
+        }
+        return names;
+    }
+
+    // One driver at a time, so that a driver that crashes is named: the display libraries'
+    // chatter is muted while they start, but not the line a crash leaves.
+    bool start_video(std::string* error) {
+        CrashNote note;
+        std::string driver;
+        for (const std::string& name : video_drivers()) {
+            note.say("bloxen: cannot open a window: the " + name +
+                     " video driver crashed while starting");
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, name.c_str(), SDL_HINT_OVERRIDE);
+            int status = 0;
+            {
+                const QuietStderr quiet;
+                status = SDL_InitSubSystem(SDL_INIT_VIDEO);
+            }
+            if (status == 0) {
+                driver = name;
+                break;
+            }
+        }
+        if (driver.empty()) {
+            const char* asked = SDL_getenv("SDL_VIDEODRIVER");
             const char* display = SDL_getenv("DISPLAY");
-            if (display && *display) {
+            if (asked && *asked) {
+                // SDL's own words for the driver asked for.
+            } else if (display && *display) {
                 SDL_SetError("no display server answers at DISPLAY=%s", display);
             } else {
                 SDL_SetError("no display (neither DISPLAY nor WAYLAND_DISPLAY leads to one)");
@@ -282,7 +328,7 @@ class SdlHost final : public Host {
 
     // The window frame is known only once the window is on the screen; if frame and picture
     // together do not fit, take the next smaller size.
-    void fit_with_borders(const SDL_Rect& usable, OutRect size) {
+    void fit_with_borders(const OutRect& usable, OutRect size) {
         int top = 0, left = 0, bottom = 0, right = 0;
         SDL_PumpEvents();
         if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) return;

@@ -81,7 +81,7 @@ class Win32Host final : public Host {
         window_ = CreateWindowExW(0, kClassName, kTitle, kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
                                   kScreenWidth, kScreenHeight, nullptr, nullptr, instance, this);
         if (!window_ || !memory_dc_) return fail(error);
-        fit_to_work_area();
+        fit_to_work_area(options.scale);
         ShowWindow(window_, SW_SHOW);
         if (options.fullscreen) set_fullscreen(true);
         SetForegroundWindow(window_);
@@ -163,9 +163,10 @@ class Win32Host final : public Host {
         return false;
     }
 
-    // The first size: the largest whole multiple of the screen that fits the work area with
-    // the window's frame, the screen's own size at the least; centred there.
-    void fit_to_work_area() {
+    // The first size: the remembered multiple of the screen where it fits the work area with
+    // the window's frame, else the largest that fits, the screen's own size at the least;
+    // centred there.
+    void fit_to_work_area(int scale) {
         MONITORINFO monitor{};
         monitor.cbSize = sizeof monitor;
         GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
@@ -175,9 +176,8 @@ class Win32Host final : public Host {
         GetClientRect(window_, &client);
         const int frame_w = (outer.right - outer.left) - client.right;
         const int frame_h = (outer.bottom - outer.top) - client.bottom;
-        OutRect size =
-            picture_size(work.right - work.left - frame_w, work.bottom - work.top - frame_h);
-        if (size.w < kScreenWidth) size = {0, 0, kScreenWidth, kScreenHeight};
+        const OutRect size =
+            window_size(work.right - work.left - frame_w, work.bottom - work.top - frame_h, scale);
         const int w = size.w + frame_w, h = size.h + frame_h;
         const int x = work.left + std::max(0L, (work.right - work.left - w) / 2);
         const int y = work.top + std::max(0L, (work.bottom - work.top - h) / 2);

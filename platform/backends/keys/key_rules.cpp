@@ -205,7 +205,9 @@ Press press(int usage, char32_t layout_char, const Modifiers& mods) {
 }
 
 std::optional<std::uint16_t> typed(std::uint8_t scan, char32_t code_point) {
-    const std::uint8_t chr = cp437::from_unicode(code_point);
+    // Mended: letters outside code page 437 are typed as their nearest letter, where before
+    // they vanished from the name without notice.
+    const std::uint8_t chr = cp437::nearest(code_point);
     if (chr == 0 && scan == 0) return std::nullopt;
     return key(scan, chr);
 }

@@ -1,0 +1,22 @@
+// A line for the player when a library crashes while the program has its standard error muted
+// (starting the video, where the display libraries' chatter is kept off the terminal): the
+// crash then still says what failed before the program ends as the signal ends it.
+#pragma once
+
+#include <string_view>
+
+namespace desktop {
+
+class CrashNote {
+  public:
+    // Keeps standard error as it is now, for the line.
+    CrashNote();
+    ~CrashNote();
+    CrashNote(const CrashNote&) = delete;
+    CrashNote& operator=(const CrashNote&) = delete;
+
+    // What a crash from now on says (one line, cut to a few hundred bytes).
+    void say(std::string_view line);
+};
+
+}  // namespace desktop

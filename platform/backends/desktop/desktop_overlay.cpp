@@ -1,0 +1,135 @@
+#include "platform/backends/desktop/desktop_overlay.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "platform/font.h"
+#include "platform/hardware.h"
+
+namespace desktop {
+namespace {
+
+// The keys of the game and of the window; a line starting with '#' is a heading.
+constexpr std::string_view kKeysPanel[] = {
+    "#Keys of the game",
+    "Up, Down, Space  menu: move, choose",
+    "Left, Right      move the piece",
+    "Up, Space        turn the piece",
+    "Down             drop the piece",
+    "]  /             faster, slower",
+    "                 (+ - on a German keyboard)",
+    "Escape           end the program",
+    "Enter, Backspace name entry",
+    "",
+    "#Keys of the window",
+    "Alt+Enter, F11   fullscreen",
+    "F12              screenshot",
+    "F8               sound on or off",
+    "Pause            pause",
+    "F1               these keys",
+    "",
+    "#Gamepad",
+    "D-pad, stick     arrow keys",
+    "A, Start         Space",
+    "X, B             Enter, Backspace",
+    "Back             Escape",
+    "Shoulders        faster, slower",
+    "",
+    "#Any key goes on",
+};
+
+constexpr int kGlyphWidth = 8;
+constexpr int kGlyphHeight = 16;
+
+// The console font's glyphs at `k` times their size, each with a shadow down and right.
+void draw_text(const Canvas& canvas, int left, int top, std::string_view text, int k,
+               std::uint32_t ink, std::uint32_t shadow_ink) {
+    const int shadow = std::max(1, k / 2);
+    for (int pass = 0; pass < 2; ++pass) {
+        const int offset = pass == 0 ? shadow : 0;
+        const std::uint32_t colour = pass == 0 ? shadow_ink : ink;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const std::uint8_t* rows = font::glyph_8x16(std::uint8_t(text[i]));
+            for (int py = 0; py < kGlyphHeight * k; ++py) {
+                const int y = top + py + offset;
+                if (y < 0 || y >= canvas.height) continue;
+                for (int px = 0; px < kGlyphWidth * k; ++px) {
+                    if (!((rows[py / k] >> (7 - px / k)) & 1)) continue;
+                    const int x = left + int(i) * kGlyphWidth * k + px + offset;
+                    if (x < 0 || x >= canvas.width) continue;
+                    std::memcpy(canvas.pixels + std::ptrdiff_t(y) * canvas.pitch +
+                                    std::ptrdiff_t(x) * canvas.bytes_per_pixel,
+                                &colour, std::size_t(canvas.bytes_per_pixel));
+                }
+            }
+        }
+    }
+}
+
+// The notice's glyphs: twice the console font's at 1x, growing with the picture.
+int notice_scale(const OutRect& place) {
+    return std::max(1, 2 * place.h / kScreenHeight);
+}
+
+}  // namespace
+
+void draw_panel(const Canvas& canvas, const OutRect& place, Overlay::Panel panel, const Inks& ink) {
+    if (panel == Overlay::Paused) {
+        constexpr std::string_view kText = "PAUSED";
+        const int k = std::max(1, 4 * place.h / kScreenHeight);
+        const int width = int(kText.size()) * kGlyphWidth * k;
+        draw_text(canvas, place.x + (place.w - width) / 2,
+                  place.y + (place.h - kGlyphHeight * k) / 2, kText, k, ink.text, ink.shadow);
+        return;
+    }
+    if (panel != Overlay::Keys) return;
+    // The panel fills at most the picture's height, in whole steps of the font.
+    constexpr int kLines = int(std::size(kKeysPanel));
+    std::size_t longest = 0;
+    for (std::string_view line : kKeysPanel) longest = std::max(longest, line.size());
+    int k = std::max(1, place.h / kScreenHeight);
+    while (k > 1 &&
+           (kLines * kGlyphHeight * k > place.h || int(longest) * kGlyphWidth * k > place.w))
+        --k;
+    const int width = int(longest) * kGlyphWidth * k;
+    const int height = kLines * kGlyphHeight * k;
+    const int left = place.x + (place.w - width) / 2;
+    const int top = place.y + std::max(0, (place.h - height) / 2);
+    // On a plain ground, so the well's lines do not run through the letters.
+    const int margin = kGlyphWidth * k;
+    for (int y = std::max(0, top - margin); y < std::min(canvas.height, top + height + margin);
+         ++y) {
+        for (int x = std::max(0, left - margin); x < std::min(canvas.width, left + width + margin);
+             ++x) {
+            std::memcpy(canvas.pixels + std::ptrdiff_t(y) * canvas.pitch +
+                            std::ptrdiff_t(x) * canvas.bytes_per_pixel,
+                        &ink.ground, std::size_t(canvas.bytes_per_pixel));
+        }
+    }
+    for (int i = 0; i < kLines; ++i) {
+        std::string_view line = kKeysPanel[i];
+        const bool heading = line.starts_with('#');
+        if (heading) line.remove_prefix(1);
+        draw_text(canvas, left, top + i * kGlyphHeight * k, line, k,
+                  heading ? ink.heading : ink.text, ink.shadow);
+    }
+}
+
+OutRect notice_rect(const OutRect& place, const char* notice) {
+    if (!notice) return {};
+    const int k = notice_scale(place);
+    const int width = int(std::strlen(notice)) * kGlyphWidth * k;
+    const int height = kGlyphHeight * k;
+    const int shadow = std::max(1, k / 2);
+    return {place.x + (place.w - width) / 2, place.y + place.h - height - place.h / 12,
+            width + shadow, height + shadow};
+}
+
+void draw_notice(const Canvas& canvas, const OutRect& place, const char* notice, const Inks& ink) {
+    if (!notice) return;
+    const OutRect r = notice_rect(place, notice);
+    draw_text(canvas, r.x, r.y, notice, notice_scale(place), ink.text, ink.shadow);
+}
+
+}  // namespace desktop

@@ -1,0 +1,41 @@
+#!/bin/sh
+# The Debian package make deb built: lintian reports no error and no warning, and it holds what
+# an install holds, with the font data's terms (NOTICE) in its copyright file.
+# usage: check-deb.sh DEB_DIR
+set -eu
+dir=$1
+deb=$(find "$dir" -maxdepth 1 -name 'bloxen_*.deb' | head -1)
+[ -n "$deb" ] || { echo "no bloxen_*.deb in $dir: make deb builds it"; exit 1; }
+lintian --fail-on error,warning "$deb" 2>&1 | grep -v 'running with root privileges' || true
+lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || { echo "lintian: errors or warnings"; exit 1; }
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$deb" "$root"
+listed=$(cd "$root" && find . -type f | sort)
+echo "$listed"
+expected='./usr/games/bloxen
+./usr/share/applications/org.bloxenx.Bloxen.desktop
+./usr/share/doc/bloxen/changelog.gz
+./usr/share/doc/bloxen/copyright
+./usr/share/icons/hicolor/128x128/apps/org.bloxenx.Bloxen.png
+./usr/share/icons/hicolor/16x16/apps/org.bloxenx.Bloxen.png
+./usr/share/icons/hicolor/256x256/apps/org.bloxenx.Bloxen.png
+./usr/share/icons/hicolor/32x32/apps/org.bloxenx.Bloxen.png
+./usr/share/icons/hicolor/48x48/apps/org.bloxenx.Bloxen.png
+./usr/share/icons/hicolor/64x64/apps/org.bloxenx.Bloxen.png
+./usr/share/man/man6/bloxen.6.gz
+./usr/share/metainfo/org.bloxenx.Bloxen.metainfo.xml'
+if [ "$listed" != "$expected" ]; then
+    echo "the package differs from:"
+    echo "$expected"
+    exit 1
+fi
+# Every line of NOTICE stands in the copyright file, as a folded field's line.
+copyright="$root/usr/share/doc/bloxen/copyright"
+notice="$(dirname "$0")/../NOTICE"
+expand -t 4 "$notice" | sed 's/[[:space:]]*$//' | while IFS= read -r line; do
+    [ -z "$line" ] && continue
+    grep -qxF " $line" "$copyright" || { echo "NOTICE line not in the copyright file: $line"; exit 1; }
+done
+grep -q '^License: MIT$' "$copyright"
+echo "package ok"
