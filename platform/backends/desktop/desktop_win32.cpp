@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <memory>
 #include <string>
@@ -245,6 +246,12 @@ class Win32Host final : public Host {
         switch (message) {
             case WM_CLOSE:
                 push(Event::Quit);
+                return 0;
+            case WM_ENDSESSION:
+                // The session ends (a logout, a shutdown): Windows ends the program as soon as
+                // this returns, so it ends here as closing the window would, remembering the
+                // window's settings on the way.
+                if (w) std::exit(0);
                 return 0;
             case WM_KEYDOWN:
             case WM_SYSKEYDOWN:
