@@ -12,7 +12,6 @@
 
 #include "support/fixtures.h"
 #include "support/golden.h"
-#include "support/shots.h"
 #include "support/two_builds.h"
 
 namespace {
@@ -39,10 +38,7 @@ TEST_P(NodeBuild, RunsTheGoldenCaseAsTheNativeProgram) {
 
     const Runs runs = run_both(name, text, "");
     EXPECT_EQ(runs.other.status, *status) << runs.other.err;
-    EXPECT_EQ(runs.other.err, runs.native.err);
-    fixtures::expect_shots_match(runs.other_dir, text);
-    expect_same_file(runs, "out.wav");
-    expect_same_file(runs, "DATA.BLS");
+    fixtures::expect_same_results(runs, text, runs.other.err);
 }
 
 INSTANTIATE_TEST_SUITE_P(Golden, NodeBuild, ::testing::ValuesIn(golden::case_names()),
@@ -57,9 +53,7 @@ TEST(NodeBuildTable, SavesTheTableAsTheNativeProgram) {
     const Runs runs = run_both("hs-game", text, "A:500;\nB:100;\r\nC:50;\r\r\n");
     EXPECT_EQ(runs.other.status, 0) << runs.other.err;
     EXPECT_EQ(runs.native.status, 0) << runs.native.err;
-    fixtures::expect_shots_match(runs.other_dir, text);
-    expect_same_file(runs, "DATA.BLS");
-    expect_same_file(runs, "out.wav");
+    fixtures::expect_same_results(runs, text, runs.other.err);
 }
 
 // Scripts that the native program refuses with status 2 are refused alike, with the same

@@ -17,7 +17,6 @@
 #include "platform/png_image.h"
 #include "support/fixtures.h"
 #include "support/golden.h"
-#include "support/shots.h"
 #include "support/two_builds.h"
 
 namespace {
@@ -70,10 +69,7 @@ TEST_P(WineBuild, RunsTheGoldenCaseAsTheNativeProgram) {
 
     const Runs runs = run_both(name, text, "");
     EXPECT_EQ(runs.other.status, *status) << runs.other.err;
-    EXPECT_EQ(unix_lines(runs.other.err), runs.native.err);
-    fixtures::expect_shots_match(runs.other_dir, text);
-    expect_same_file(runs, "out.wav");
-    expect_same_file(runs, "DATA.BLS");
+    fixtures::expect_same_results(runs, text, unix_lines(runs.other.err));
 }
 
 INSTANTIATE_TEST_SUITE_P(WineGolden, WineBuild, ::testing::ValuesIn(golden::case_names()),
@@ -88,8 +84,7 @@ TEST(WineBuildTable, SavesTheTableAsTheNativeProgram) {
     const Runs runs = run_both("hs-game", text, "A:500;\nB:100;\r\nC:50;\r\r\n");
     EXPECT_EQ(runs.other.status, 0) << runs.other.err;
     EXPECT_EQ(runs.native.status, 0) << runs.native.err;
-    fixtures::expect_shots_match(runs.other_dir, text);
-    expect_same_file(runs, "DATA.BLS");
+    fixtures::expect_same_results(runs, text, unix_lines(runs.other.err));
     std::set<std::string> left;
     for (const fs::directory_entry& e : fs::directory_iterator(runs.other_dir))
         left.insert(e.path().filename().string());

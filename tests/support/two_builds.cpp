@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "support/shots.h"
+
 namespace fixtures {
 
 namespace fs = std::filesystem;
@@ -39,6 +41,14 @@ void expect_same_bytes(const fs::path& native_file, const fs::path& other_file) 
 
 void expect_same_file(const TwoRuns& runs, const std::string& file) {
     expect_same_bytes(runs.native_dir / file, runs.other_dir / file);
+}
+
+void expect_same_results(const TwoRuns& runs, const std::string& script,
+                         const std::string& other_err) {
+    EXPECT_EQ(other_err, runs.native.err);
+    expect_shots_match(runs.other_dir, script);
+    expect_same_file(runs, "out.wav");
+    expect_same_file(runs, "DATA.BLS");
 }
 
 CommandResult run_command_line(const std::string& program, const fs::path& dir,

@@ -27,6 +27,12 @@ void expect_same_bytes(const std::filesystem::path& native, const std::filesyste
 // The same file in both directories, or missing from both.
 void expect_same_file(const TwoRuns& runs, const std::string& file);
 
+// What the other build left is the native program's: the same standard error (`other_err`, the
+// other build's with its line ends as the native program's), the shots the script names as
+// expected, and out.wav and DATA.BLS byte for byte.
+void expect_same_results(const TwoRuns& runs, const std::string& script,
+                         const std::string& other_err);
+
 struct CommandResult {
     int status = -1;
     std::string output;  // stdout and stderr
