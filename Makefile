@@ -37,14 +37,15 @@ EMSDK_ENV = NODE_PATH=/usr/share/nodejs \
 	EM_CLOSURE_COMPILER=$(abspath web/node_modules/.bin/google-closure-compiler)
 define web_build
 	$(EMSDK_ENV) emcmake cmake -S . -B $(1) -DCMAKE_BUILD_TYPE=MinSizeRel \
-		-DBLOXEN_FONTGEN_EXECUTABLE=$(abspath $(2)) $(3)
+		-DBLOXEN_FONTGEN_EXECUTABLE=$(abspath $(2)) \
+		-DBLOXEN_ICONGEN_EXECUTABLE=$(abspath $(2:fontgen/bloxen_fontgen=icongen/bloxen_icongen)) $(3)
 	$(EMSDK_ENV) cmake --build $(1) -j$(JOBS)
 endef
 
 web:
 	$(DEPS) play web
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBLOXEN_TESTS=OFF
-	cmake --build $(BUILD) -j$(JOBS) --target bloxen_fontgen
+	cmake --build $(BUILD) -j$(JOBS) --target bloxen_fontgen bloxen_icongen
 	$(call web_build,$(WEB_BUILD),$(BUILD)/tools/fontgen/bloxen_fontgen)
 
 # The Windows program ($(WINDOWS_BUILD)/bloxen.exe, one file: copy it anywhere and run it),

@@ -50,6 +50,8 @@ void getname(char* entry) {
     // "NONAME"; past ten characters each key replaces the tenth.
     // The field keeps the old text behind the cursor; every stored character is followed
     // by a 0, so none of it is ever shown or kept.
+    // Every key is text until Enter; a phone brings up its own keyboard meanwhile.
+    const keyboard::Typing typing;
     int i = 0;
     for (;;) {
         const int eingabe = getch();

@@ -62,6 +62,7 @@ void loadhighscores() {
 }
 
 void savehighscores() {
+    const data_file::SaveScope scope;
     const std::string path = data_file::table_path();
     // Mended: DATA.BLS is replaced atomically. The table used to be written over it in place,
     // so a failed or stopped write lost it; now a temporary file replaces it only when whole.

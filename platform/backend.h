@@ -40,6 +40,10 @@ class Backend {
     // Seed for randomize().
     virtual std::uint32_t time_seed() = 0;
 
+    // The game reads a typed name from now on (true) or no longer (false): a machine without
+    // a keyboard of its own brings up its text input meanwhile.
+    virtual void text_entry(bool /*on*/) {}
+
     // Flushes output (audio capture, window) before the process ends.
     virtual void shutdown() {}
 };

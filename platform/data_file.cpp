@@ -34,6 +34,7 @@ std::optional<std::string> seen;
 std::string read_buffer;
 std::string out_path;
 void (*reread_store)() = nullptr;
+void (*after_save_hook)() = nullptr;
 
 #ifdef _WIN32
 // Windows has no pipes or devices that a name in the working directory could lead to.
@@ -180,6 +181,14 @@ const std::string& save_path() {
 
 void set_reread(void (*reread)()) {
     reread_store = reread;
+}
+
+void set_after_save(void (*after_save)()) {
+    after_save_hook = after_save;
+}
+
+SaveScope::~SaveScope() {
+    if (after_save_hook) after_save_hook();
 }
 
 }  // namespace data_file

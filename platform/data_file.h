@@ -51,6 +51,19 @@ const std::string& save_path();
 // It may wait; it is called only at a save.
 void set_reread(void (*reread)());
 
+// Set by the same platform: takes the saved file back to its store when a save ends,
+// whichever way (the page's other tabs wait for their saves from the reread until then).
+void set_after_save(void (*after_save)());
+
+// One save of the table file, from its start to its end: calls the after-save hook last.
+class SaveScope {
+  public:
+    SaveScope() = default;
+    ~SaveScope();
+    SaveScope(const SaveScope&) = delete;
+    SaveScope& operator=(const SaveScope&) = delete;
+};
+
 // The game's reader reads no further than this; a copy need not hold more.
 inline constexpr std::size_t kMaxBytes = 64 * 1024;
 

@@ -17,6 +17,7 @@ struct KeyBuffer {
 KeyBuffer buffer;
 // getch hands out an extended key in two calls; this is the scan code still owed.
 int owed_scan = -1;
+int typing_depth = 0;
 
 std::uint16_t pop() {
     const std::uint16_t w = buffer.words[std::size_t(buffer.head)];
@@ -59,6 +60,18 @@ std::vector<std::uint16_t> take_after(int keep) {
 void reset() {
     buffer = KeyBuffer{};
     owed_scan = -1;
+}
+
+Typing::Typing() {
+    if (typing_depth++ == 0) backend().text_entry(true);
+}
+
+Typing::~Typing() {
+    if (--typing_depth == 0) backend().text_entry(false);
+}
+
+bool typing() {
+    return typing_depth > 0;
 }
 
 }  // namespace keyboard

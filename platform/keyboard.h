@@ -82,4 +82,16 @@ std::vector<std::uint16_t> take_after(int keep);
 // Empties the buffer and forgets a pending extended scan code.
 void reset();
 
+// While a Typing lives the game takes every key as text (the name entry): a backend whose
+// machine gives some keys another use (Tab moving a page's focus) leaves them to the game then,
+// and one without a keyboard of its own brings up its text input (Backend::text_entry).
+class Typing {
+  public:
+    Typing();
+    ~Typing();
+    Typing(const Typing&) = delete;
+    Typing& operator=(const Typing&) = delete;
+};
+bool typing();
+
 }  // namespace keyboard

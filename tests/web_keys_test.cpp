@@ -86,13 +86,42 @@ TEST(WebKeys, AHeldKeyRepeatsAtThePcPaceUntilReleased) {
     EXPECT_FALSE(keys.next_due());
 }
 
+TEST(WebKeys, TheTextInputTypesCodePage437WithoutAKey) {
+    std::vector<std::uint16_t> got;
+    web_keys::Keyboard keys([&](std::uint16_t w) { got.push_back(w); });
+    // Held Left repeats until a character comes from the text input: that is a press too.
+    keys.key_down({"ArrowLeft", "ArrowLeft"}, 0);
+    for (const char32_t c : {U'W', U'\u00FC', U' ', U'\u20AC', U'\U0001F600', U'\r', U'\u00DF'})
+        keys.type(c, 10);
+    keys.repeat(5000);
+    // No key behind the text: scan code 0. The euro sign is typed as its nearest letter, a
+    // smiley has none and no key, and Enter comes as its key, not as text.
+    EXPECT_EQ(got, (std::vector<std::uint16_t>{word(75, 0), word(0, 'W'), word(0, 0x81),
+                                               word(0, ' '), word(0, 'E'), word(0, 0xE1)}));
+    EXPECT_FALSE(keys.next_due());
+}
+
 TEST(WebKeys, OnlyTheGameKeysLoseTheirBrowserMeaning) {
-    for (const char* code :
-         {"ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "Space", "Backspace", "Tab"}) {
-        EXPECT_TRUE(web_keys::game_key(code)) << code;
-    }
-    for (const char* code : {"KeyA", "F5", "Escape", "Enter", "BracketRight", "ControlLeft"}) {
-        EXPECT_FALSE(web_keys::game_key(code)) << code;
+    struct Case {
+        const char* code;
+        bool typing;
+        bool game_key;      // its browser action withheld
+        bool browser_only;  // never reaches the game
+    };
+    // Tab moves the page's focus except in the name entry, which takes it as a character.
+    const Case cases[] = {
+        {"ArrowUp", false, true, false},       {"ArrowDown", false, true, false},
+        {"ArrowLeft", false, true, false},     {"ArrowRight", false, true, false},
+        {"Space", false, true, false},         {"Backspace", true, true, false},
+        {"Tab", false, false, true},           {"Tab", true, true, false},
+        {"KeyA", true, false, false},          {"F5", false, false, false},
+        {"Escape", false, false, false},       {"Enter", true, false, false},
+        {"BracketRight", false, false, false}, {"ControlLeft", false, false, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(web_keys::game_key(c.code, c.typing), c.game_key) << c.code << " " << c.typing;
+        EXPECT_EQ(web_keys::browser_only(c.code, c.typing), c.browser_only)
+            << c.code << " " << c.typing;
     }
 }
 

@@ -1,42 +1,60 @@
 "use strict";
-// The page around the game: starts it on the canvas, gives it focus and sound, says what goes
-// wrong, starts it again after it ended, and carries DATA.BLS in and out.
+// The page around the game: starts it on the canvas, gives it focus and sound, says in one
+// line what goes wrong, starts it again after it ended, and carries DATA.BLS in and out.
 (() => {
-  const canvas = document.getElementById("screen");
-  const status = document.getElementById("status");
-  const ended = document.getElementById("ended");
-  const muteButton = document.getElementById("mute");
+  const $ = (id) => document.getElementById(id);
+  const canvas = $("screen");
+  const status = $("status");
+  const muteButton = $("mute");
+  const fullButton = $("full");
+  const undoButton = $("undo");
+  const store = window.bloxenStore;
+  const layout = window.bloxenLayout;
   // Tests set window.bloxenHooks before the page loads to watch the speaker and the canvas.
   const hooks = window.bloxenHooks;
-  let game = null;
-  let storageError = "";
-  let focusNote = "";
+  // The on-screen keys and the name input (touch.js).
+  const touch = window.bloxenTouch;
 
-  function show() {
-    status.textContent = storageError || focusNote;
+  // The status line: why the game cannot start, else why scores are not kept, else the
+  // last note, else a lost keyboard. It stands below the buttons, so it never moves them.
+  const lines = { start: "", storage: "", note: "", focus: "" };
+  function say(kind, text) {
+    lines[kind] = text;
+    status.textContent = lines.start || lines.storage || lines.note || lines.focus;
   }
+  store.onFailure = (text) => say("storage", text);
+  say("start", "");  // the page's line for a script that never ran
 
-  if (typeof WebAssembly !== "object" || typeof createBloxen !== "function") {
-    status.textContent = "This browser cannot run the game: it needs WebAssembly.";
-    return;
-  }
+  // Page settings that outlive a reload; a browser that keeps no site data keeps none.
+  const settings = {
+    get(name) {
+      try { return localStorage.getItem("bloxen." + name); } catch { return null; }
+    },
+    set(name, value) {
+      try { localStorage.setItem("bloxen." + name, value); } catch { /* not kept */ }
+    },
+  };
 
-  // The largest whole multiple of 640x480 device pixels that fits, so every pixel stays crisp.
-  function fit() {
-    const ratio = window.devicePixelRatio || 1;
-    const room = document.getElementById("keys").offsetHeight * 4;
-    const scale = Math.max(1, Math.floor(Math.min(window.innerWidth * ratio / 640,
-                                                  (window.innerHeight - room) * ratio / 480)));
-    canvas.style.width = 640 * scale / ratio + "px";
-    canvas.style.height = 480 * scale / ratio + "px";
+  function cannotStart(text) {
+    say("start", text);
+    $("frame").hidden = true;
   }
+  if (location.protocol === "file:") {
+    return cannotStart("This page runs only from a web server, not from a file: in its folder " +
+                       "run \"python3 -m http.server\" and open http://localhost:8000/.");
+  }
+  if (typeof WebAssembly !== "object") {
+    return cannotStart("This browser cannot run the game: it needs WebAssembly.");
+  }
+  store.readAhead();
 
   // The PC speaker: a square wave, eased in and out over a few milliseconds against clicks.
-  // Browsers allow sound only after the player's first key or click.
+  // Browsers allow sound only after the player's first key or click; a hidden page's sound
+  // stops altogether.
   const speaker = {
-    context: null, oscillator: null, gain: null, hz: 0, muted: false, away: false,
+    context: null, oscillator: null, gain: null, hz: 0, muted: settings.get("muted") === "1",
     start() {
-      if (this.context) return void this.context.resume();
+      if (this.context) return void (document.hidden || this.context.resume());
       const Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) return;
       this.context = new Context();
@@ -52,13 +70,13 @@
       this.update();
     },
     setHidden(hidden) {
-      this.away = hidden;
-      this.update();
+      if (!this.context) return;
+      if (hidden) this.context.suspend(); else this.context.resume();
     },
     update() {
       if (!this.context) return;
       const now = this.context.currentTime;
-      const on = this.hz > 0 && !this.muted && !this.away;
+      const on = this.hz > 0 && !this.muted;
       if (on) {
         if (!this.oscillator) {
           this.oscillator = this.context.createOscillator();
@@ -74,89 +92,260 @@
       this.gain.gain.setTargetAtTime(on ? 0.08 : 0, now, 0.003);
     },
   };
+  if (hooks) hooks.speaker = speaker;
 
-  // Runs the program; `table` (the bytes of a DATA.BLS) replaces the stored one first.
-  function start(table) {
-    ended.classList.remove("shown");
+  let game = null;
+  let lastTable = null;  // the table as the ended program held it, for Save
+  let restarting = false;
+
+  // The table in the program's memory, byte for byte as it saves it.
+  function tableBytes(module) {
+    const at = module._bloxen_table_file();
+    return module.HEAPU8.slice(at, module.HEAPU8.indexOf(0, at));
+  }
+
+  // Runs the program on the stored table.
+  function start() {
+    $("ended").classList.remove("shown");
     game = null;
     createBloxen({
       canvas,
+      draw: layout.draw,
       speaker,
-      table,
+      store,
       onPresent: hooks ? () => hooks.presents.push(performance.now()) : undefined,
-      onStorageError(error) {
-        storageError = "Scores are not kept: this browser gives the page no storage (" +
-                       (error && error.message || error) + ").";
-        show();
+      onTextEntry: touch.textEntry,
+      textInput: touch.input,
+      onPause(paused) {
+        $("paused").classList.toggle("shown", paused);
+      },
+      onAbort(what) {
+        cannotStart(game ? "The game stopped on an error of its own: reload the page to play again."
+          : "The game cannot start: its bloxen.wasm did not come from the site (" + what +
+            "). Reload the page; if that does not help, the site lacks the file.");
       },
       onExit() {
+        if (game) lastTable = tableBytes(game);
         game = null;
-        focusNote = "";
-        show();
-        ended.classList.add("shown");
-        document.getElementById("again").focus();
+        touch.game = null;
+        touch.textEntry(false);
+        say("focus", "");
+        if (restarting) {
+          restarting = false;
+          return start();
+        }
+        $("ended").classList.add("shown");
+        $("again").focus();
       },
     }).then((module) => {
       game = module;
+      touch.game = module;
+      keepOffline();
     });
     canvas.focus();
   }
 
-  // The table in memory, byte for byte as the program saves it.
-  function tableBytes() {
-    if (!game) return null;
-    const at = game._bloxen_table_file();
-    return game.HEAPU8.slice(at, game.HEAPU8.indexOf(0, at));
+  // The running program ends, as at "Exit", and a new one starts on the stored table.
+  function restart() {
+    if (!game) return start();
+    restarting = true;
+    game._bloxen_quit();
   }
 
-  function load(file) {
-    file.arrayBuffer().then((bytes) => {
-      const table = new Uint8Array(bytes);
-      // The file is read as at a start of the program: the running one ends, a new one begins.
-      if (game) {
-        game.onExit = () => start(table);
-        game._bloxen_quit();
-      } else {
-        start(table);
-      }
-    });
+  // --- DATA.BLS in and out ---
+
+  // What a table holds first, as the program would read its first line.
+  function firstEntry(bytes) {
+    if (!bytes || !bytes.length) return "empty";
+    let line = "";
+    for (const b of bytes.subarray(0, 64)) {
+      if (b === 10 || b === 26) break;
+      if (b !== 13) line += String.fromCharCode(b);
+    }
+    const colon = line.indexOf(":");
+    const name = (colon < 0 ? line : line.slice(0, colon)).slice(0, 10)
+      .replace(/[^\x20-\x7e\xa0-\xff]/g, "?");
+    const points = colon < 0 ? 0 : parseInt(line.slice(colon + 1), 10) || 0;
+    return `first "${name}" ${points}`;
   }
 
-  canvas.addEventListener("click", () => canvas.focus());
-  canvas.addEventListener("focus", () => { focusNote = ""; show(); });
-  canvas.addEventListener("blur", () => {
-    // An ended game needs no keys; the page's own button has them then.
-    if (game) focusNote = "The game has lost the keyboard: click it to play on.";
-    show();
-  });
-  window.addEventListener("keydown", () => speaker.start(), true);
-  window.addEventListener("pointerdown", () => speaker.start(), true);
-  window.addEventListener("resize", fit);
-  muteButton.addEventListener("click", () => {
-    speaker.muted = !speaker.muted;
-    muteButton.textContent = speaker.muted ? "Sound off" : "Sound on";
-    muteButton.setAttribute("aria-pressed", String(speaker.muted));
-    speaker.update();
+  let offered = null;  // the file waiting for the player's word
+  async function offer(file) {
+    const kb = (n) => (n / 1024).toFixed(n < 10240 ? 1 : 0) + " KB";
+    if (file.size > store.kMaxBytes) {
+      return say("note", `${file.name} (${kb(file.size)}) is no table: DATA.BLS is at most ` +
+                         `${kb(store.kMaxBytes)}. Nothing was changed.`);
+    }
+    const bytes = new Uint8Array(await file.arrayBuffer());
+    const current = game ? tableBytes(game) : lastTable;
+    offered = { name: file.name, bytes };
+    say("note", "");
+    $("question").textContent = `Replace the table here (${firstEntry(current)}) with ` +
+                                `${file.name} (${kb(bytes.length)}, ${firstEntry(bytes)})?`;
+    $("confirm").hidden = false;
+    $("replace").focus();
+  }
+
+  function answered() {
+    $("confirm").hidden = true;
     canvas.focus();
+  }
+
+  $("replace").addEventListener("click", async () => {
+    const { name, bytes } = offered;
+    answered();
+    try {
+      await store.bringIn(bytes);
+    } catch (error) {
+      return say("note", `${name} was not stored (${error.message}); the table here is as it was.`);
+    }
+    undoButton.hidden = false;
+    say("note", `${name} is the table now; "Undo the load" brings back the one it replaced.`);
+    restart();
   });
-  document.getElementById("again").addEventListener("click", () => start());
-  document.getElementById("load").addEventListener("change", (e) => {
-    if (e.target.files[0]) load(e.target.files[0]);
+  $("keep").addEventListener("click", () => {
+    answered();
+    say("note", `${offered.name} was not loaded; the table here is as it was.`);
+  });
+  undoButton.addEventListener("click", async () => {
+    try {
+      await store.undo();
+    } catch (error) {
+      return say("note", `The old table could not be brought back (${error.message}).`);
+    }
+    undoButton.hidden = true;
+    say("note", "The table from before the load is back.");
+    canvas.focus();
+    restart();
+  });
+  store.previous().then((previous) => { undoButton.hidden = !previous; });
+
+  $("load").addEventListener("click", () => $("file").click());
+  $("file").addEventListener("change", (e) => {
+    if (e.target.files[0]) offer(e.target.files[0]);
     e.target.value = "";
   });
   document.addEventListener("dragover", (e) => e.preventDefault());
   document.addEventListener("drop", (e) => {
     e.preventDefault();
-    if (e.dataTransfer.files[0]) load(e.dataTransfer.files[0]);
+    if (e.dataTransfer.files[0]) offer(e.dataTransfer.files[0]);
   });
-  document.getElementById("save").addEventListener("click", (e) => {
-    const bytes = tableBytes();
-    if (!bytes) return void e.preventDefault();
-    const link = e.currentTarget;
-    URL.revokeObjectURL(link.href);
-    link.href = URL.createObjectURL(new Blob([bytes], {type: "application/octet-stream"}));
+  $("save").addEventListener("click", () => {
+    const bytes = game ? tableBytes(game) : lastTable;
+    if (!bytes) return say("note", "The game has not read its table yet: try again in a moment.");
+    const link = document.createElement("a");
+    link.download = "DATA.BLS";
+    link.href = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
   });
 
-  fit();
+  // --- keys, focus, sound, screen ---
+
+  canvas.addEventListener("click", () => canvas.focus());
+  canvas.addEventListener("focus", () => say("focus", ""));
+  canvas.addEventListener("blur", () => {
+    // An ended game needs no keys; the page's own button has them then.
+    if (game && !touch.typing) {
+      say("focus", "The game has lost the keyboard: click it or Tab back to play on.");
+    }
+  });
+  // A click on a button leaves the keyboard with the game.
+  $("side").addEventListener("mousedown", (e) => {
+    if (e.target.closest("button") && document.activeElement === canvas) e.preventDefault();
+  });
+  window.addEventListener("keydown", () => speaker.start(), true);
+  window.addEventListener("pointerdown", () => speaker.start(), true);
+  document.addEventListener("visibilitychange", () => speaker.setHidden(document.hidden));
+
+  function showMute() {
+    muteButton.textContent = speaker.muted ? "Sound off" : "Sound on";
+    muteButton.setAttribute("aria-pressed", String(speaker.muted));
+  }
+  muteButton.addEventListener("click", () => {
+    speaker.muted = !speaker.muted;
+    settings.set("muted", speaker.muted ? "1" : "0");
+    showMute();
+    speaker.update();
+  });
+  showMute();
+
+  // F11 stays the browser's; the button asks for the page alone.
+  fullButton.hidden = !document.fullscreenEnabled;
+  fullButton.addEventListener("click", () => {
+    if (document.fullscreenElement) {
+      document.exitFullscreen();
+    } else {
+      document.documentElement.requestFullscreen().catch(() => {
+        say("note", "The browser did not allow fullscreen.");
+      });
+    }
+  });
+  document.addEventListener("fullscreenchange", () => {
+    fullButton.textContent = document.fullscreenElement ? "Leave fullscreen" : "Fullscreen";
+    layout.place();
+  });
+
+  // The speed keys by what they type in the player's layout, where the browser tells.
+  if (navigator.keyboard && navigator.keyboard.getLayoutMap) {
+    navigator.keyboard.getLayoutMap().then((map) => {
+      $("faster").textContent = map.get("BracketRight") || "]";
+      $("slower").textContent = map.get("Slash") || "/";
+      layout.place();
+    }).catch(() => {});
+  }
+
+  // Once visited, the page starts without the network (sw.js), and looks for a new version
+  // at every load, once the game runs: found, it is ready for the next. Without a service
+  // worker (an old browser, a page not served over https) it still plays, only not offline.
+  function keepOffline() {
+    if (!("serviceWorker" in navigator) || keepOffline.done) return;
+    keepOffline.done = true;
+    navigator.serviceWorker.register("sw.js").then((registration) => registration.update())
+      .catch(() => {});
+  }
+
+  // A gamepad stands for keys as on the desktop: the d-pad and the left stick are the arrow
+  // keys, A and Start are Space, Back is Escape, the right shoulder the faster key and the
+  // left the slower (as the US layout types them). Each change is a key event on the canvas,
+  // so the game's own key rules (repeat, pause) apply.
+  // code: [key, buttons, stick axis, side of it]
+  const kPadKeys = {
+    Space: [" ", [0, 9]], Escape: ["Escape", [8]], BracketRight: ["]", [5]], Slash: ["/", [4]],
+    ArrowUp: [, [12], 1, -1], ArrowDown: [, [13], 1, 1], ArrowLeft: [, [14], 0, -1],
+    ArrowRight: [, [15], 0, 1],
+  };
+  const kDeadZone = 12000 / 32767;
+  const held = new Set();  // "pad code" of each control held
+  function padKey(pad, code, down) {
+    const name = pad + " " + code;
+    if (held.has(name) === down) return;
+    if (down) held.add(name); else held.delete(name);
+    canvas.dispatchEvent(new KeyboardEvent(down ? "keydown" : "keyup",
+                                           { code, key: kPadKeys[code][0] || code }));
+  }
+  function pollPads() {
+    const pads = [...navigator.getGamepads()].filter((pad) => pad);
+    for (const pad of pads) {
+      const lean = (axis) => (Math.abs(pad.axes[axis] || 0) < kDeadZone ? 0 : Math.sign(pad.axes[axis]));
+      for (const [code, [, buttons, axis, side]] of Object.entries(kPadKeys)) {
+        const pressed = buttons.some((i) => pad.buttons[i] && pad.buttons[i].pressed);
+        padKey(pad.index, code, pressed || (side !== undefined && lean(axis) === side));
+      }
+    }
+    polling = pads.length > 0;
+    if (polling) requestAnimationFrame(pollPads);
+  }
+  let polling = false;
+  window.addEventListener("gamepadconnected", () => {
+    if (!polling) requestAnimationFrame(pollPads);
+    polling = true;
+  });
+  // Whatever a pad held is let go when it goes.
+  window.addEventListener("gamepaddisconnected", (e) => {
+    for (const code of Object.keys(kPadKeys)) padKey(e.gamepad.index, code, false);
+  });
+
+  $("again").addEventListener("click", () => start());
   start();
 })();

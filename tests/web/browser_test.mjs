@@ -1,148 +1,41 @@
 // The page in a real browser: Debian's chromium, headless, driven through playwright-core. The
-// page must draw what the native program draws (the expected PNGs of the golden cases), play
-// on keys, sound its cues, keep its table across reloads, carry DATA.BLS in and out, and say
-// what goes wrong. The last test measures the page's targets and prints them; it asserts none.
+// page must draw what the native program draws (the expected PNGs of the golden cases), fit
+// every screen with crisp pixels, play on keys, sound its cues, keep its table across reloads
+// and tabs, carry DATA.BLS in and out with a word before it replaces one, stay reachable by
+// keyboard, and say what goes wrong. The last test measures the page's targets and prints
+// them; it asserts none.
 //
 // node --test browser_test.mjs  with BLOXEN_SITE (the built site/) and BLOXEN_EXPECTED
 // (tests/expected) in the environment.
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { closeSync, ftruncateSync, mkdtempSync, openSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { pathToFileURL } from "node:url";
 import { gzipSync } from "node:zlib";
-import { chromium } from "playwright-core";
 
-import { readPng } from "./png.mjs";
-import { serve } from "./serve.mjs";
+import {
+  canvasPixels, complaints, confirmTable, dropFile, enterName, env, expectScreen, expectedPixels,
+  kExpected, kLowTable, kSite, launch, lines, loadTable, newContext, open, pickFile, pieceLeft,
+  playToNameEntry, press, readPng, savedTable, setHidden,
+} from "./helpers.mjs";
 
-const kSite = process.env.BLOXEN_SITE;
-const kExpected = process.env.BLOXEN_EXPECTED;
-const kChromium = process.env.BLOXEN_CHROMIUM || "/usr/bin/chromium";
 const kBlue = 0x0000aa;
 const kYellow = 0xffff55;
 
-let browser;
-let site;
-let scratch;
-// Every console message of every page: the page must log no error and no warning.
-const complaints = [];
-
 before(async () => {
   assert.ok(kSite && kExpected, "BLOXEN_SITE and BLOXEN_EXPECTED must be set");
-  scratch = mkdtempSync(join(tmpdir(), "bloxen-browser-"));
-  site = await serve(kSite);
-  browser = await chromium.launch({
-    executablePath: kChromium,
-    args: ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-           "--disable-background-networking", "--disable-component-update", "--disable-sync",
-           "--autoplay-policy=no-user-gesture-required"],
-  });
+  await launch(mkdtempSync(join(tmpdir(), "bloxen-browser-")));
 });
 
 after(async () => {
-  await browser?.close();
-  await site?.close();
-  if (scratch) rmSync(scratch, { recursive: true, force: true });
+  await env.browser?.close();
+  await env.site?.close();
+  if (env.scratch) rmSync(env.scratch, { recursive: true, force: true });
 });
 
-// A fresh profile (empty storage) unless `context` is given; `init` runs before the page's
-// scripts. The test hooks record the speaker's tones and the times the canvas was drawn.
-async function open({ context, init } = {}) {
-  context ??= await browser.newContext({ viewport: { width: 1400, height: 1100 }, acceptDownloads: true });
-  const page = await context.newPage();
-  page.on("console", (m) => {
-    if (m.type() === "error" || m.type() === "warning") complaints.push(`${m.type()}: ${m.text()}`);
-  });
-  page.on("pageerror", (e) => complaints.push(`page error: ${e.message}`));
-  await page.addInitScript(() => {
-    window.bloxenHooks = { tones: [], presents: [] };
-  });
-  if (init) await page.addInitScript(init);
-  await page.goto(site.url);
-  return { context, page };
-}
-
-// The canvas as 0xRRGGBB pixels, read through a copy so the game's canvas is left as it is.
-async function canvasPixels(page) {
-  const base64 = await page.evaluate(() => {
-    const copy = new OffscreenCanvas(640, 480);
-    const context = copy.getContext("2d", { willReadFrequently: true });
-    context.drawImage(document.getElementById("screen"), 0, 0);
-    const rgba = context.getImageData(0, 0, 640, 480).data;
-    let text = "";
-    for (let i = 0; i < rgba.length; i += 4) {
-      text += String.fromCharCode(rgba[i], rgba[i + 1], rgba[i + 2]);
-    }
-    return btoa(text);
-  });
-  const rgb = Buffer.from(base64, "base64");
-  const pixels = new Uint32Array(640 * 480);
-  for (let i = 0; i < pixels.length; ++i) {
-    pixels[i] = (rgb[i * 3] << 16) | (rgb[i * 3 + 1] << 8) | rgb[i * 3 + 2];
-  }
-  return pixels;
-}
-
-function differing(actual, expected) {
-  let count = 0;
-  for (let i = 0; i < actual.length; ++i) if (actual[i] !== expected[i]) ++count;
-  return count;
-}
-
-// Waits until the canvas shows the expected picture of a golden case.
-async function expectScreen(page, name, timeoutMs = 5000) {
-  const expected = readPng(join(kExpected, name)).pixels;
-  const end = Date.now() + timeoutMs;
-  let off = -1;
-  while (Date.now() < end) {
-    off = differing(await canvasPixels(page), expected);
-    if (off === 0) return;
-    await page.waitForTimeout(30);
-  }
-  await page.screenshot({ path: join(scratch, `failed-${name}`) });
-  assert.fail(`the canvas differs from ${name} in ${off} pixels`);
-}
-
-// Presses a key and waits until the game has drawn what it did.
-async function press(page, key) {
-  const before = await page.evaluate(() => window.bloxenHooks.presents.length);
-  await page.keyboard.press(key);
-  await page.waitForFunction((n) => window.bloxenHooks.presents.length > n, before, { timeout: 3000 })
-    .catch(() => {});  // a key may change nothing on the screen
-}
-
-// Loads a DATA.BLS through the page's file button; the game starts anew with it.
-async function loadTable(page, bytes) {
-  const file = join(scratch, "upload-DATA.BLS");
-  writeFileSync(file, bytes);
-  const presents = await page.evaluate(() => window.bloxenHooks.presents.length);
-  await page.setInputFiles("#load", file);
-  await page.waitForFunction((n) => window.bloxenHooks.presents.length > n, presents);
-}
-
-// The same by a file dropped on the page.
-async function dropTable(page, bytes) {
-  const presents = await page.evaluate(() => window.bloxenHooks.presents.length);
-  await page.evaluate((text) => {
-    const files = new DataTransfer();
-    files.items.add(new File([Uint8Array.from(text, (c) => c.charCodeAt(0))], "DATA.BLS"));
-    document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: files, bubbles: true, cancelable: true }));
-  }, bytes.toString("latin1"));
-  await page.waitForFunction((n) => window.bloxenHooks.presents.length > n, presents);
-}
-
-// The bytes the page's "Save DATA.BLS" link gives.
-async function savedTable(page) {
-  const [download] = await Promise.all([page.waitForEvent("download"), page.click("#save")]);
-  const file = join(scratch, "saved-DATA.BLS");
-  await download.saveAs(file);
-  return readFileSync(file);
-}
-
-function lines(...entries) {
-  return Buffer.from(entries.map((e) => e + "\r\r\n").join(""), "latin1");
-}
+const status = (page) => page.textContent("#status");
 
 test("the menu comes up on the canvas as the native program draws it, with the focus", async () => {
   const { context, page } = await open();
@@ -155,21 +48,78 @@ test("the menu comes up on the canvas as the native program draws it, with the f
   assert.equal(background, kBlue);
   assert.ok(newGame > 50, `only ${newGame} yellow pixels in "New Game"`);
   assert.equal(await page.evaluate(() => document.activeElement.id), "screen");
-  // Crisp pixels, a whole multiple of 640x480 device pixels.
-  const style = await page.evaluate(() => {
-    const c = document.getElementById("screen");
-    return [getComputedStyle(c).imageRendering, c.getBoundingClientRect().width * devicePixelRatio];
-  });
-  assert.equal(style[0], "pixelated");
-  assert.equal(style[1], 1280);
+  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById("screen")).imageRendering),
+               "pixelated");
   await context.close();
-  // On a screen of two device pixels to the CSS pixel the scale counts device pixels: 1000x900
-  // CSS pixels hold 3x (1920x1440 device pixels, 960x720 CSS), where CSS pixels hold only 1x.
-  const dense = await browser.newContext({ viewport: { width: 1000, height: 900 }, deviceScaleFactor: 2 });
-  const page2 = (await open({ context: dense })).page;
-  await expectScreen(page2, "menu_start.png");
-  assert.equal(await page2.evaluate(() => document.getElementById("screen").getBoundingClientRect().width), 960);
-  await dense.close();
+});
+
+// Every viewport of the list at every ratio, in one page per ratio: the picture inside the
+// viewport, and at a whole scale every VGA pixel exactly a k x k block of device pixels where
+// the screenshot (device pixels) shows it.
+test("the picture fits every screen, crisp at every ratio where 1x fits", async () => {
+  const viewports = [[390, 844], [600, 800], [800, 600], [1366, 768], [1920, 1040]];
+  const menu = expectedPixels("menu_start.png");
+  const seen = [];
+  for (const ratio of [1, 1.25, 1.5, 2, 3]) {
+    const context = await newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: ratio });
+    const { page } = await open({ context });
+    await expectScreen(page, "menu_start.png");
+    for (const [width, height] of viewports) {
+      await page.setViewportSize({ width, height });
+      await page.waitForFunction((size) => window.bloxenLayout.placed === size, `${width}x${height}@${ratio}`);
+      const at = await page.evaluate(() => {
+        const box = document.getElementById("screen").getBoundingClientRect();
+        const side = document.getElementById("side").getBoundingClientRect();
+        return { x: box.x, y: box.y, w: box.width, h: box.height, k: window.bloxenLayout.k,
+                 how: window.bloxenLayout.how, sideBottom: side.bottom };
+      });
+      const where = `${width}x${height} at ${ratio}`;
+      assert.ok(at.x >= 0 && at.y >= 0 && at.x + at.w <= width + 0.01 && at.y + at.h <= height + 0.01,
+                `${where}: the picture ${JSON.stringify(at)} leaves the viewport`);
+      seen.push(`${where}: ${at.how} ${Number.isInteger(at.k) ? at.k + "x" : "scaled " + at.k.toFixed(2)}`);
+      if (!Number.isInteger(at.k)) {
+        // Scaled down only where not even 1x fits, and whole: 4:3, the full width or height.
+        assert.ok(Math.min(width * ratio / 640, height * ratio / 480) < 1, `${where}: scaled down though 1x fits`);
+        assert.ok(Math.abs(at.w / at.h - 4 / 3) < 0.01, `${where}: the picture is not whole`);
+        continue;
+      }
+      const k = at.k;
+      const shot = readPng(await page.screenshot());
+      const left = Math.round(at.x * ratio);
+      const top = Math.round(at.y * ratio);
+      let off = 0;
+      for (let y = 0; y < 480 * k && off < 10; ++y) {
+        const row = (top + y) * shot.width + left;
+        const want = Math.floor(y / k) * 640;
+        for (let x = 0; x < 640 * k; ++x) off += shot.pixels[row + x] !== menu[want + Math.floor(x / k)];
+      }
+      assert.equal(off, 0, `${where}: the screen shows the picture at ${k}x with pixels out of their blocks`);
+    }
+    await context.close();
+  }
+  // The scale each case got, for the record.
+  console.log(seen.join("\n"));
+  const of = (w, h, r) => seen.find((s) => s.startsWith(`${w}x${h} at ${r}:`));
+  // The controls cost no whole step: 1920x1040 gets 2x (a browser window on a 1080 screen).
+  assert.match(of(1920, 1040, 1), / 2x$/);
+  assert.match(of(390, 844, 1), /scaled/);
+  assert.match(of(390, 844, 3), / 1x$/);
+});
+
+test("on a narrow screen a long line in the status moves neither the picture nor a button", async () => {
+  const context = await newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3 });
+  const { page } = await open({ context });
+  await expectScreen(page, "menu_start.png");
+  const places = () => page.evaluate(() => ["screen", "mute", "full", "load", "save"].map((id) => {
+    const r = document.getElementById(id).getBoundingClientRect();
+    return `${id} ${r.x} ${r.y} ${r.width} ${r.height}`;
+  }));
+  const before = await places();
+  await page.evaluate(() => document.getElementById("mute").focus());  // a note of two lines
+  await page.waitForFunction(() => document.getElementById("status").textContent !== "");
+  assert.ok(await page.evaluate(() => document.getElementById("status").offsetHeight > 30), "the note fits one line");
+  assert.deepEqual(await places(), before);
+  await context.close();
 });
 
 test("keys move the selection; the browser keeps its own keys but not the game's", async () => {
@@ -184,22 +134,65 @@ test("keys move the selection; the browser keeps its own keys but not the game's
   for (const key of ["Shift", "KeyA", "F9"]) await page.keyboard.press(key);
   await press(page, "ArrowUp");
   await expectScreen(page, "menu_start.png");
-  await page.keyboard.press("Tab");
   await page.keyboard.press("Backspace");
   const prevented = await page.evaluate(() => window.prevented);
   assert.deepEqual(prevented, {
-    ArrowDown: true, ArrowUp: true, Tab: true, Backspace: true,
-    ShiftLeft: false, KeyA: false, F9: false,
+    ArrowDown: true, ArrowUp: true, Backspace: true, ShiftLeft: false, KeyA: false, F9: false,
   });
-  // Losing the focus is said on the page; a click brings it back.
-  await page.evaluate(() => document.getElementById("mute").focus());
-  assert.match(await page.textContent("#status"), /lost the keyboard/);
-  await page.click("#screen");
-  assert.equal(await page.textContent("#status"), "");
   await context.close();
 });
 
-test("a table brought in (picked or dropped) is shown as the program reads it; the link saves it as the program writes it", async () => {
+test("Tab leaves the picture for every control in turn and comes back to it", async () => {
+  const { context, page } = await open();
+  await expectScreen(page, "menu_start.png");
+  const focused = () => page.evaluate(() => document.activeElement.id || document.activeElement.tagName);
+  const order = [];
+  for (let i = 0; i < 4; ++i) {
+    await page.keyboard.press("Tab");
+    order.push(await focused());
+  }
+  assert.deepEqual(order, ["mute", "full", "load", "save"]);
+  // Each is a real button: Enter on one does what a click does.
+  await page.keyboard.press("Shift+Tab");
+  await page.keyboard.press("Shift+Tab");
+  await page.keyboard.press("Shift+Tab");
+  assert.equal(await focused(), "mute");
+  await page.keyboard.press("Enter");
+  assert.equal(await page.textContent("#mute"), "Sound off");
+  await page.keyboard.press("Shift+Tab");
+  assert.equal(await focused(), "screen");
+  // Back in the picture the game has the keys again, after the key that ends its pause.
+  await press(page, "ArrowDown");
+  await press(page, "ArrowDown");
+  await expectScreen(page, "menu_markers_highscore.png");
+  await context.close();
+});
+
+test("a lost keyboard pauses the game as on the desktop: PAUSED, the clock stands still, the next key goes on unseen", async () => {
+  const { context, page } = await open();
+  await expectScreen(page, "menu_start.png");
+  await press(page, "Space");
+  await page.waitForTimeout(300);
+  const column = await pieceLeft(page);
+  assert.ok(column < 9, "no falling piece in the well");
+  await page.evaluate(() => document.getElementById("mute").focus());
+  await page.waitForSelector("#paused.shown");
+  assert.match(await status(page), /lost the keyboard/);
+  const still = await canvasPixels(page);
+  await page.waitForTimeout(1500);  // three fall steps at the start's pace
+  assert.equal((await canvasPixels(page)).join() === still.join(), true, "the piece fell while paused");
+  await page.click("#screen");
+  assert.equal(await status(page), "");
+  assert.ok(await page.isVisible("#paused"), "a click alone ends the pause");
+  await press(page, "ArrowLeft");  // goes on, and is not passed on
+  assert.ok(!(await page.isVisible("#paused")));
+  assert.equal(await pieceLeft(page), column, "the key that ended the pause moved the piece");
+  await press(page, "ArrowLeft");
+  assert.equal(await pieceLeft(page), column - 1);
+  await context.close();
+});
+
+test("a table brought in is asked about first; the link saves it as the program writes it", async () => {
   const { context, page } = await open();
   await expectScreen(page, "menu_start.png");
   // The file of the native program's own test of the table screen.
@@ -214,101 +207,239 @@ test("a table brought in (picked or dropped) is shown as the program reads it; t
   await expectScreen(page, "menu_start.png");
   // Dropped on the page: LF line ends and blanks read as the program reads them; saved in
   // its own bytes.
-  await dropTable(page, Buffer.from("A:500;\nB: 100 ;\nC:50;junk\n", "latin1"));
+  await dropFile(page, Buffer.from("A:500;\nB: 100 ;\nC:50;junk\n", "latin1"));
+  assert.match(await page.textContent("#question"), /"ABCDEFGHIJ" 9900.*DATA\.BLS.*"A" 500/);
+  await confirmTable(page);
   assert.deepEqual(await savedTable(page),
                    lines("A:500;", "B:100;", "C:50;", ":0;", ":0;", ":0;", ":0;", ":0;", ":0;", ":0;"));
   await context.close();
 });
 
-test("a game plays on keys, sounds its cues, and the name typed stays in the table after a reload", async () => {
+test("a PNG dropped by mistake: kept out when refused, and undone when taken", async () => {
   const { context, page } = await open();
   await expectScreen(page, "menu_start.png");
-  // Every entry below 0 points, so the game ranks whatever it scores.
-  const table = Array.from({ length: 10 }, (_, i) => `T${i}:-${i + 1};`);
-  await loadTable(page, Buffer.from(table.join("\n") + "\n", "latin1"));
-  await press(page, "Space");
-  // The falling piece: the leftmost column of the well's top rows with a coloured cell (the
-  // well is drawn in cells of 14 pixels, every 15, from (57, 450) for row 0 up).
-  const pieceLeft = async () => {
-    const pixels = await canvasPixels(page);
-    let left = 9;
-    for (let row = 20; row < 30; ++row) {
-      for (let col = 0; col < 9; ++col) {
-        if (pixels[(456 - 15 * row) * 640 + 63 + 15 * col] !== 0) left = Math.min(left, col);
-      }
-    }
-    return left;
-  };
-  await page.waitForTimeout(200);
-  const start = await pieceLeft();
-  assert.ok(start < 9, "no falling piece in the well");
-  await press(page, "ArrowLeft");
-  await press(page, "ArrowLeft");
-  const moved = await pieceLeft();
-  assert.ok(moved < start, `the piece stayed in column ${start} after Left (now ${moved})`);
-  // Drop piece after piece until the well is full and the closing cue sounds; a row the
-  // random pieces happen to fill sounds its own cue before.
-  const tones = () => page.evaluate(() => window.bloxenHooks.tones.join(" "));
-  for (let i = 0; i < 300 && !/150 0 75( 0)?$/.test(await tones()); ++i) {
-    await press(page, "ArrowDown");
-    // Long enough for a landing to end the game and start the cue before the next key, which
-    // would leave the game-over screen.
-    await page.waitForTimeout(150);
-  }
-  await page.waitForFunction(() => window.bloxenHooks.tones.join(" ").endsWith("150 0 75 0"));
-  assert.match(await tones(), /^(150 0 )*150 0 75 0$/);
-  // A fall step can end the game between two keys, and then the next key has left the
-  // game-over screen already: Enter only while the name entry (its title) is not up yet.
-  const nameEntry = readPng(join(kExpected, "hs_game_name.png")).pixels.subarray(0, 640 * 150);
-  const showsNameEntry = async () =>
-    differing((await canvasPixels(page)).subarray(0, 640 * 150), nameEntry) === 0;
-  await page.waitForTimeout(300);
-  if (!(await showsNameEntry())) await press(page, "Enter");
-  for (let i = 0; i < 100 && !(await showsNameEntry()); ++i) await page.waitForTimeout(30);
-  assert.ok(await showsNameEntry(), "no name entry after the game");
-  await page.keyboard.type("Web Player");
-  await press(page, "Enter");
-  await page.waitForTimeout(300);  // the save reaches the browser's storage
+  await loadTable(page, lines("KEEPER:700;"));
+  const kept = await savedTable(page);
+  const png = readFileSync(join(kExpected, "menu_start.png"));
+  await dropFile(page, png, "shot.png");
+  assert.match(await page.textContent("#question"), /"KEEPER" 700.*shot\.png/);
+  await page.click("#keep");
+  assert.deepEqual(await savedTable(page), kept);
+  await dropFile(page, png, "shot.png");
+  await confirmTable(page);
+  assert.notDeepEqual(await savedTable(page), kept);
+  // One step back, and it lasts: the stored table is the old one again after a reload.
+  const before = await page.evaluate(() => window.bloxenHooks.presents.length);
+  await page.click("#undo");
+  await page.waitForFunction((n) => window.bloxenHooks.presents.length > n, before);
+  assert.deepEqual(await savedTable(page), kept);
+  assert.ok(!(await page.isVisible("#undo")));
   await page.reload();
   await expectScreen(page, "menu_start.png");
-  const saved = (await savedTable(page)).toString("latin1");
-  assert.match(saved, /^Web Player:\d+;\r\r\nT0:-1;\r\r\n/);
+  assert.deepEqual(await savedTable(page), kept);
   await context.close();
 });
 
-test("Exit ends the program; the page offers to start again", async () => {
+test("a file larger than any table is refused in one line; a storage that fails keeps the old table", async () => {
   const { context, page } = await open();
   await expectScreen(page, "menu_start.png");
+  await loadTable(page, lines("KEEPER:700;"));
+  const kept = await savedTable(page);
+  // 200 MiB, sparse on the disk; the page must not read it.
+  const big = join(env.scratch, "big.bin");
+  const fd = openSync(big, "w");
+  ftruncateSync(fd, 200 * 1024 * 1024);
+  closeSync(fd);
+  await page.setInputFiles("#file", big);
+  await page.waitForFunction(() => /big\.bin/.test(document.getElementById("status").textContent));
+  assert.match(await status(page), /^big\.bin \(204800 KB\) is no table: DATA\.BLS is at most 64 KB\. Nothing was changed\.$/);
+  assert.ok(!(await page.isVisible("#confirm")));
+  assert.deepEqual(await savedTable(page), kept);
+  // The browser aborts the write of the next one, as it does when the disk is full.
+  await page.evaluate(() => {
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (...args) {
+      const request = put.apply(this, args);
+      request.addEventListener("success", () => this.transaction.abort());
+      return request;
+    };
+  });
+  await pickFile(page, lines("NEWER:900;"));
+  await page.click("#replace");
+  await page.waitForFunction(() => /was not stored/.test(document.getElementById("status").textContent));
+  assert.match(await status(page), /^DATA\.BLS was not stored \(the browser stopped the write\); the table here is as it was\.$/);
+  assert.deepEqual(await savedTable(page), kept);
+  await page.reload();
+  await expectScreen(page, "menu_start.png");
+  assert.deepEqual(await savedTable(page), kept);
+  await context.close();
+});
+
+test("a game plays on keys, sounds its cues, and the name typed (Tab and all) stays in the table after a reload", async () => {
+  const { context, page } = await open();
+  await expectScreen(page, "menu_start.png");
+  await loadTable(page, kLowTable);
+  await press(page, "Space");
+  await page.waitForTimeout(200);
+  const start = await pieceLeft(page);
+  assert.ok(start < 9, "no falling piece in the well");
+  await press(page, "ArrowLeft");
+  await press(page, "ArrowLeft");
+  const moved = await pieceLeft(page);
+  assert.ok(moved < start, `the piece stayed in column ${start} after Left (now ${moved})`);
+  await press(page, "Escape");  // ends the program; a new one starts on the page's button
+  await page.waitForSelector("#ended.shown");
+  await page.click("#again");
+  await expectScreen(page, "menu_start.png");
+  await playToNameEntry(page);
+  assert.match(await page.evaluate(() => window.bloxenHooks.tones.join(" ")), /^(150 0 )*150 0 75 0$/);
+  // The name entry takes Tab as a character, as it always did; elsewhere Tab is the page's.
+  await enterName(page, "Web\tPlayer");
+  await page.reload();
+  await expectScreen(page, "menu_start.png");
+  const saved = (await savedTable(page)).toString("latin1");
+  assert.match(saved, /^Web\tPlayer:\d+;\r\r\nT0:-1;\r\r\n/);
+  await context.close();
+});
+
+test("two tabs: a game finished in each keeps both names", async () => {
+  const context = await newContext();
+  const a = (await open({ context })).page;
+  await expectScreen(a, "menu_start.png");
+  await loadTable(a, kLowTable);
+  const b = (await open({ context })).page;
+  await expectScreen(b, "menu_start.png");
+  // Both tabs have read the same table; A saves first, then B.
+  await a.bringToFront();
+  await playToNameEntry(a);
+  await enterName(a, "Tab A");
+  await b.bringToFront();
+  await playToNameEntry(b);
+  await enterName(b, "Tab B");
+  const names = (page) => savedTable(page).then((t) => t.toString("latin1").match(/Tab [AB]/g).sort());
+  assert.deepEqual(await names(b), ["Tab A", "Tab B"]);
+  await a.reload();
+  await expectScreen(a, "menu_start.png");
+  assert.deepEqual(await names(a), ["Tab A", "Tab B"]);
+  await context.close();
+});
+
+test("Exit ends the program; Save still gives the table, and the page offers to start again", async () => {
+  const { context, page } = await open();
+  await expectScreen(page, "menu_start.png");
+  await loadTable(page, lines("EXITED:300;"));
   for (let i = 0; i < 3; ++i) await press(page, "ArrowDown");
   await press(page, "Space");
   await page.waitForSelector("#ended.shown");
+  assert.equal(await page.evaluate(() => document.activeElement.id), "again");
+  assert.deepEqual(await savedTable(page), lines("EXITED:300;", ...Array(9).fill(":0;")));
   await page.click("#again");
   await expectScreen(page, "menu_start.png");
   await context.close();
 });
 
-test("without storage the game runs and says the scores are not kept; without WebAssembly it says so", async () => {
-  let { context, page } = await open({
-    init: () => Object.defineProperty(window, "indexedDB", { value: undefined }),
+test("every way the game cannot start, or cannot keep scores, says why in words", async () => {
+  const cases = [
+    { why: "no storage", init: () => Object.defineProperty(window, "indexedDB", { value: undefined }),
+      line: /^Scores are not kept: this browser gives the page no storage\./, runs: true },
+    { why: "site data blocked",
+      init: () => {
+        const blocked = () => { throw new DOMException("The user denied permission to access the database.", "SecurityError"); };
+        Object.defineProperty(window, "localStorage", { get: blocked });
+        IDBFactory.prototype.open = blocked;
+      },
+      line: /^Scores are not kept: the browser's settings block storage for this site\. Save DATA\.BLS to keep them\.$/,
+      runs: true },
+    { why: "no WebAssembly", init: () => { delete window.WebAssembly; },
+      line: /^This browser cannot run the game: it needs WebAssembly\.$/ },
+    { why: "the wasm missing", route: "**/bloxen.wasm",
+      line: /^The game cannot start: its bloxen\.wasm did not come from the site \(.*\)\. Reload the page/ },
+    { why: "the script missing", route: "**/bloxen.js",
+      line: /^The game's script did not run: reload the page; .* lacks bloxen\.js\.$/ },
+    { why: "the page opened as a file", url: pathToFileURL(join(kSite, "index.html")).href,
+      line: /^This page runs only from a web server, not from a file: .*python3 -m http\.server/ },
+  ];
+  for (const c of cases) {
+    const context = await newContext();
+    if (c.route) await context.route(c.route, (route) => route.fulfill({ status: 404, body: "" }));
+    // A missing file is logged by the browser itself.
+    const { page } = await open({ context, init: c.init, url: c.url, quiet: !!(c.route || c.url) });
+    if (c.runs) await expectScreen(page, "menu_start.png");
+    await page.waitForFunction(() => document.getElementById("status").textContent !== "");
+    assert.match(await status(page), c.line, c.why);
+    await context.close();
+  }
+});
+
+test("page settings: the sound switch outlives a reload; the key line follows the player's layout", async () => {
+  const { context, page } = await open({
+    init: () => {
+      // A German layout, as navigator.keyboard tells it.
+      Object.defineProperty(navigator, "keyboard", {
+        value: { getLayoutMap: async () => new Map([["BracketRight", "+"], ["Slash", "-"]]) },
+      });
+    },
   });
   await expectScreen(page, "menu_start.png");
-  assert.match(await page.textContent("#status"), /^Scores are not kept/);
-  await context.close();
-  ({ context, page } = await open({ init: () => { delete window.WebAssembly; } }));
-  await page.waitForFunction(() => document.getElementById("status").textContent !== "");
-  assert.equal(await page.textContent("#status"), "This browser cannot run the game: it needs WebAssembly.");
+  assert.match(await page.textContent("#keys"), /\+ faster, - slower/);
+  await page.click("#mute");
+  await page.reload();
+  await expectScreen(page, "menu_start.png");
+  assert.equal(await page.textContent("#mute"), "Sound off");
+  assert.equal(await page.getAttribute("#mute", "aria-pressed"), "true");
   await context.close();
 });
 
-// Stands in for the browser's own hiding of a tab, which headless chromium never does: the
-// page and the game read document.hidden and get the visibilitychange event either way.
-async function setHidden(page, hidden) {
-  await page.evaluate((h) => {
-    Object.defineProperty(document, "hidden", { configurable: true, get: () => h });
-    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => (h ? "hidden" : "visible") });
-    document.dispatchEvent(new Event("visibilitychange"));
-  }, hidden);
-}
+test("a gamepad stands for the keys it stands for on the desktop", async () => {
+  const { context, page } = await open({
+    init: () => {
+      window.fakePad = { index: 0, connected: true, axes: [0, 0, 0, 0],
+                         buttons: Array.from({ length: 17 }, () => ({ pressed: false, value: 0 })) };
+      Object.defineProperty(navigator, "getGamepads", { value: () => [window.fakePad, null] });
+      // The key events the pad made, as the canvas got them.
+      window.padKeys = [];
+      for (const type of ["keydown", "keyup"]) {
+        window.addEventListener(type, (e) => window.padKeys.push(`${type} ${e.code}`), true);
+      }
+    },
+  });
+  await expectScreen(page, "menu_start.png");
+  await page.evaluate(() => window.dispatchEvent(new Event("gamepadconnected")));
+  const set = (change, on) => page.evaluate(([c, down]) => {
+    if (c.button !== undefined) window.fakePad.buttons[c.button].pressed = down;
+    else window.fakePad.axes[c.axis] = down ? c.value : 0;
+  }, [change, on]);
+  // Held until the page's polling has made its key press, then let go until it made the
+  // release: `code` the key it stands for, none for a lean within the dead zone.
+  const flick = async (change, code) => {
+    const seen = await page.evaluate(() => window.padKeys.length);
+    await set(change, true);
+    if (!code) {
+      await page.waitForTimeout(200);
+      await set(change, false);
+      await page.waitForTimeout(100);
+      return assert.deepEqual(await page.evaluate((n) => window.padKeys.slice(n), seen), []);
+    }
+    await page.waitForFunction(([n, c]) => window.padKeys.slice(n).includes(`keydown ${c}`), [seen, code]);
+    await set(change, false);
+    await page.waitForFunction(([n, c]) => window.padKeys.slice(n).includes(`keyup ${c}`), [seen, code]);
+  };
+  await flick({ button: 13 }, "ArrowDown");  // the d-pad
+  await expectScreen(page, "menu_markers_highscore.png");
+  await flick({ axis: 1, value: -0.3 });  // within the dead zone: nothing
+  await flick({ axis: 1, value: -0.9 }, "ArrowUp");  // the stick
+  await expectScreen(page, "menu_start.png");
+  await flick({ button: 9 }, "Space");  // Start: a new game
+  await page.waitForTimeout(200);
+  const column = await pieceLeft(page);
+  assert.ok(column < 9, "no falling piece after Start");
+  await flick({ button: 14 }, "ArrowLeft");
+  await page.waitForTimeout(100);
+  assert.ok(await pieceLeft(page) < column, "the piece did not move left");
+  await flick({ button: 8 }, "Escape");  // Back
+  await page.waitForSelector("#ended.shown");
+  await context.close();
+});
 
 // CPU seconds the page's main thread spent over `ms`, from the browser's own counters.
 async function busySeconds(session, page, ms) {
@@ -321,11 +452,13 @@ async function busySeconds(session, page, ms) {
 
 const figures = {};
 
-test("a hidden tab draws nothing and costs no CPU; the game goes on when it comes back", async () => {
+test("a hidden tab draws nothing, suspends its sound and costs no CPU; the game goes on when it comes back", async () => {
   const { context, page } = await open();
   await expectScreen(page, "menu_start.png");
   await press(page, "Space");
   await page.waitForTimeout(300);
+  const audio = () => page.evaluate(() => window.bloxenHooks.speaker.context.state);
+  assert.equal(await audio(), "running");
   const session = await context.newCDPSession(page);
   await session.send("Performance.enable");
   const visible = await busySeconds(session, page, 2000);
@@ -335,8 +468,10 @@ test("a hidden tab draws nothing and costs no CPU; the game goes on when it come
   const hidden = await busySeconds(session, page, 2000);
   assert.equal(await page.evaluate(() => window.bloxenHooks.presents.length), drawn,
                "the hidden tab was drawn");
+  assert.equal(await audio(), "suspended");
   await setHidden(page, false);
   await page.waitForFunction((n) => window.bloxenHooks.presents.length > n, drawn);
+  await page.waitForFunction(() => window.bloxenHooks.speaker.context.state === "running");
   await press(page, "ArrowLeft");  // still playing
   // Escape ends the program as on the desktop: graphics closed, the screen left empty.
   await press(page, "Escape");
@@ -350,7 +485,9 @@ test("figures: size, first frame, key latency, CPU of a hidden tab", async () =>
   const { context, page } = await open();
   await expectScreen(page, "menu_start.png");
   const gz = (name) => gzipSync(readFileSync(join(kSite, name)), { level: 9 }).length;
-  const size = { wasm: gz("bloxen.wasm"), js: gz("bloxen.js") + gz("page.js"), html: gz("index.html") };
+  const scripts = [...readFileSync(join(kSite, "index.html"), "latin1").matchAll(/<script src="([^"]+)"/g)]
+    .map((m) => m[1]);
+  const size = { wasm: gz("bloxen.wasm"), js: scripts.reduce((n, s) => n + gz(s), 0), html: gz("index.html") };
   const start = await page.evaluate(() => {
     const nav = performance.getEntriesByType("navigation")[0];
     return { load: nav.loadEventStart, first: window.bloxenHooks.presents[0] };

@@ -3,7 +3,6 @@
 // DATA.BLS kept in the browser's storage. The game blocks as it always did; every wait hands
 // the browser its turn (ASYNCIFY) and goes on at the next key, clock tick or the end of a delay.
 #include <emscripten.h>
-#include <emscripten/html5.h>
 
 #include <algorithm>
 #include <array>
@@ -13,27 +12,32 @@
 #include <vector>
 
 #include "platform/backends/backends.h"
+#include "platform/backends/keys/key_rules.h"
 #include "platform/backends/web/web_keys.h"
+#include "platform/backends/web/web_storage.h"
 #include "platform/bios_clock.h"
+#include "platform/data_file.h"
 #include "platform/frame.h"
 #include "platform/keyboard.h"
 #include "platform/palette.h"
 
 namespace {
 
-constexpr const char* kCanvas = "#screen";
+// The DOM `code` and `key` of the last key event, written by the listener before its call.
+char dom_code[32];
+char dom_text[32];
 
 // clang-format off
-// Copies one rectangle of the RGBA picture into the canvas. The picture lives in the wasm
-// memory, which never grows, so one ImageData over it serves every call. What the page hands
-// in is named in brackets: the minifier renames only our own properties.
+// Hands one rectangle of the RGBA picture to the page, which puts it on the canvas. The
+// picture lives in the wasm memory, which never grows, so one ImageData over it serves every
+// call. What the page hands in is named in brackets: the minifier renames only our own
+// properties.
 EM_JS(void, blit, (const void* rgba, int x, int y, int w, int h), {
     if (!Module.picture) {
         Module.picture = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, 640 * 480 * 4),
                                        640, 480);
-        Module.context = Module["canvas"].getContext("2d", {alpha: false});
     }
-    Module.context.putImageData(Module.picture, 0, 0, x, y, w, h);
+    Module["draw"](Module.picture, x, y, w, h);
     if (Module["onPresent"]) Module["onPresent"]();
 });
 
@@ -73,6 +77,12 @@ EM_JS(void, wake_js, (), {
     if (Module.wake) Module.wake();
 });
 
+// The page shows its text input while the game reads a name (a phone's keyboard comes up for
+// it) and hides it after.
+EM_JS(void, text_entry_js, (int on), {
+    if (Module["onTextEntry"]) Module["onTextEntry"](on !== 0);
+});
+
 EM_JS(int, tab_hidden, (), {
     return document.hidden ? 1 : 0;
 });
@@ -86,39 +96,34 @@ EM_JS(void, tone_js, (int hz), {
     if (Module["speaker"]) Module["speaker"]["tone"](hz);
 });
 
-EM_JS(void, speaker_hidden, (int hidden), {
-    if (Module["speaker"]) Module["speaker"]["setHidden"](hidden !== 0);
+// The page shows "PAUSED" over the picture, never drawn into it.
+EM_JS(void, paused_js, (int paused), {
+    if (Module["onPause"]) Module["onPause"](paused !== 0);
+});
+// The canvas's keys and focus and the page's visibility, each one call into the program.
+EM_JS(void, listen_js, (char* code, char* text), {
+    const on = (target, type, handler) => {
+        target.addEventListener(type, handler, true);
+        (Module.listeners = Module.listeners || []).push({target: target, type: type, handler: handler});
+    };
+    const key = (down) => (e) => {
+        stringToUTF8(e.code, code, 32);
+        stringToUTF8(e.key, text, 32);
+        const flags = (e.shiftKey ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.repeat ? 8 : 0);
+        if (_bloxen_key(down, flags)) e.preventDefault();
+    };
+    on(Module["canvas"], "keydown", key(1));
+    on(Module["canvas"], "keyup", key(0));
+    // The page's own text input (a phone's keyboard) types into the game: no keyboard lost.
+    on(Module["canvas"], "blur", (e) => e.relatedTarget === Module["textInput"] || _bloxen_blur());
+    on(document, "visibilitychange", () => _bloxen_shown(document.hidden ? 0 : 1));
 });
 
-// DATA.BLS lies in /scores, the working directory, mirrored into IndexedDB: read from it before
-// the game starts. A save writes itself back: it syncs its file and the directory (fsync),
-// and each sync of this file system waits until the browser has stored it. Without storage
-// (none offered, or it fails) the files stay in memory and the page says once that scores are
-// not kept. A table the page brings (Module.table) replaces the stored one, as a file copied
-// there before a start would.
-EM_ASYNC_JS(void, open_storage, (), {
-    const report = Module["onStorageError"] || ((error) => {});
-    let working = typeof indexedDB == "object" && indexedDB !== null;
-    if (!working) report("no IndexedDB");
-    const sync = IDBFS.syncfs;
-    IDBFS.syncfs = (mount, populate, done) => {
-        if (!working) return done(null);
-        sync(mount, populate, (error) => {
-            if (error) {
-                working = false;
-                report(error);
-            }
-            done(null);
-        });
-    };
-    FS.mkdir("/scores");
-    FS.mount(working ? IDBFS : MEMFS, {}, "/scores");
-    FS.chdir("/scores");
-    await new Promise((resolve) => FS.syncfs(true, resolve));
-    if (Module["table"]) {
-        FS.writeFile("/scores/DATA.BLS", Module["table"]);
-        await new Promise((resolve) => FS.syncfs(false, resolve));
+EM_JS(void, unlisten_js, (), {
+    for (const listener of Module.listeners || []) {
+        listener.target.removeEventListener(listener.type, listener.handler, true);
     }
+    Module.listeners = [];
 });
 // clang-format on
 
@@ -129,14 +134,11 @@ std::int64_t steady_ms() {
     return std::int64_t(emscripten_get_now());
 }
 
+constexpr std::int64_t kMsPerDay = 24 * 60 * 60 * 1000;
+
 class WebBackend final : public Backend {
   public:
-    WebBackend() {
-        emscripten_set_keydown_callback(kCanvas, this, true, &WebBackend::on_key_down);
-        emscripten_set_keyup_callback(kCanvas, this, true, &WebBackend::on_key_up);
-        emscripten_set_blur_callback(kCanvas, this, true, &WebBackend::on_blur);
-        emscripten_set_visibilitychange_callback(this, true, &WebBackend::on_visibility);
-    }
+    WebBackend() { listen_js(dom_code, dom_text); }
 
     void present(Frame& frame) override {
         // A hidden tab shows nothing; it gets the whole picture when it comes back.
@@ -165,7 +167,7 @@ class WebBackend final : public Backend {
     void wait_for_keys(bool block) override {
         if (!block) {
             present(screen_frame);
-            wait(sooner(double(bios_clock::ms_to_next_tick(std::int64_t(ms_of_day())))));
+            wait(sooner(double(bios_clock::ms_to_next_tick(game_day_ms()))));
             keys_.repeat(steady_ms());
             return;
         }
@@ -178,8 +180,8 @@ class WebBackend final : public Backend {
 
     void delay(unsigned ms) override {
         present(screen_frame);
-        const std::int64_t end = steady_ms() + ms;
-        for (std::int64_t now = steady_ms(); now < end; now = steady_ms()) {
+        const std::int64_t end = game_ms() + ms;
+        for (std::int64_t now = game_ms(); now < end; now = game_ms()) {
             wait(sooner(double(end - now)));
             keys_.repeat(steady_ms());
             present(screen_frame);
@@ -187,20 +189,30 @@ class WebBackend final : public Backend {
         if (ms == 0) wait(0);
     }
 
-    std::int32_t bios_ticks() override {
-        return bios_clock::tick_of_day(std::int64_t(ms_of_day()));
+    std::int32_t bios_ticks() override { return bios_clock::tick_of_day(game_day_ms()); }
+
+    void tone(unsigned hz) override {
+        wanted_hz_ = hz;
+        tone_js(paused_ ? 0 : int(hz));
     }
 
-    void tone(unsigned hz) override { tone_js(int(hz)); }
-
     std::uint32_t time_seed() override { return std::uint32_t(std::time(nullptr)); }
+
+    void text_entry(bool on) override { text_entry_js(on ? 1 : 0); }
+
+    // A character of the page's text input.
+    void type(char32_t code_point) {
+        keys_.type(code_point, steady_ms());
+        wake_js();
+    }
 
     void shutdown() override {
         // The last picture stays under the page's "ended" line: the menu after "Exit", the
         // empty text screen after Escape.
         present(screen_frame);
-        emscripten_html5_remove_all_event_listeners();
+        unlisten_js();
         tone_js(0);
+        if (paused_) paused_js(0);
     }
 
   private:
@@ -226,55 +238,118 @@ class WebBackend final : public Backend {
     void wait(double ms) {
         wait_js(std::max(ms, -1.0));
         if (quit_asked) std::exit(0);
-    }
-
-    static web_keys::DomKey dom_key(const EmscriptenKeyboardEvent* e) {
-        return {e->code, e->key, e->shiftKey != 0, e->ctrlKey != 0, e->altKey != 0, e->repeat != 0};
-    }
-
-    static EM_BOOL on_key_down(int, const EmscriptenKeyboardEvent* e, void* self) {
-        auto* backend = static_cast<WebBackend*>(self);
-        backend->keys_.key_down(dom_key(e), steady_ms());
-        wake_js();
-        return web_keys::game_key(e->code) ? EM_TRUE : EM_FALSE;
-    }
-
-    static EM_BOOL on_key_up(int, const EmscriptenKeyboardEvent* e, void* self) {
-        static_cast<WebBackend*>(self)->keys_.key_up(dom_key(e));
-        return EM_FALSE;
-    }
-
-    static EM_BOOL on_blur(int, const EmscriptenFocusEvent*, void* self) {
-        static_cast<WebBackend*>(self)->keys_.focus_lost();
-        return EM_FALSE;
-    }
-
-    static EM_BOOL on_visibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
-        auto* backend = static_cast<WebBackend*>(self);
-        speaker_hidden(e->hidden);
-        if (!e->hidden) {
-            backend->upload_all_ = true;
-            wake_js();
+        // Paused, the game waits here with its clocks standing still until a key goes on.
+        while (paused_) {
+            present(screen_frame);
+            wait_js(-1);
+            if (quit_asked) std::exit(0);
         }
-        return EM_FALSE;
     }
 
+    // The game's clocks, which stand still while it is paused.
+    std::int64_t game_ms() const {
+        return (paused_ ? pause_began_ms_ : steady_ms()) - paused_total_ms_;
+    }
+    std::int64_t game_day_ms() const {
+        if (paused_) return frozen_day_ms_;
+        const std::int64_t ms = std::int64_t(ms_of_day()) - paused_total_ms_;
+        return (ms % kMsPerDay + kMsPerDay) % kMsPerDay;
+    }
+
+    // As the desktop does when its window loses the keyboard.
+    void pause() {
+        if (paused_) return;
+        frozen_day_ms_ = game_day_ms();
+        pause_began_ms_ = steady_ms();
+        paused_ = true;
+        tone_js(0);
+        paused_js(1);
+    }
+
+    void resume() {
+        if (!paused_) return;
+        paused_total_ms_ += steady_ms() - pause_began_ms_;
+        paused_ = false;
+        tone_js(int(wanted_hz_));
+        paused_js(0);
+        wake_js();
+    }
+
+  public:
+    // A keydown (true) or keyup of the canvas; true when its browser action is withheld.
+    bool on_key(bool down, int flags) {
+        const web_keys::DomKey e{dom_code,         dom_text,         (flags & 1) != 0,
+                                 (flags & 2) != 0, (flags & 4) != 0, (flags & 8) != 0};
+        if (!down) {
+            keys_.key_up(e);
+            return false;
+        }
+        const bool typing = keyboard::typing();
+        if (web_keys::browser_only(e.code, typing)) return false;
+        if (paused_) {
+            // The key that goes on is not passed on; a modifier alone does not go on.
+            if (e.repeat || key_rules::is_modifier_or_lock(web_keys::usage(e.code))) return false;
+            resume();
+            return true;
+        }
+        keys_.key_down(e, steady_ms());
+        wake_js();
+        return web_keys::game_key(e.code, typing);
+    }
+
+    void on_blur() {
+        keys_.focus_lost();
+        pause();
+    }
+
+    void on_shown() {
+        upload_all_ = true;
+        wake_js();
+    }
+
+  private:
     bool upload_all_ = true;
+    bool paused_ = false;
+    std::int64_t pause_began_ms_ = 0;   // steady
+    std::int64_t paused_total_ms_ = 0;  // steady time spent paused
+    std::int64_t frozen_day_ms_ = 0;    // the time of day the game saw when it paused
+    unsigned wanted_hz_ = 0;
     std::vector<std::uint32_t> rgba_ = std::vector<std::uint32_t>(kScreenWidth * kScreenHeight);
     // A full buffer drops the keystroke, as the BIOS did.
     web_keys::Keyboard keys_{[](std::uint16_t word) { keyboard::push(word); }};
 };
 
+WebBackend* listening = nullptr;
+
 }  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE int bloxen_key(int down, int flags) {
+    return listening && listening->on_key(down != 0, flags) ? 1 : 0;
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void bloxen_blur() {
+    if (listening) listening->on_blur();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void bloxen_shown(int shown) {
+    if (listening && shown) listening->on_shown();
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE void bloxen_quit() {
     quit_asked = true;
     wake_js();
 }
 
+extern "C" EMSCRIPTEN_KEEPALIVE void bloxen_char(int code_point) {
+    if (listening && code_point > 0) listening->type(char32_t(code_point));
+}
+
 std::unique_ptr<Backend> make_web_backend() {
     auto web = std::make_unique<WebBackend>();
+    listening = web.get();
     // Called here, not in the constructor: the build lets only our own frames wait (web/).
-    open_storage();
+    web_storage::open();
+    data_file::set_reread(&web_storage::refresh);
+    data_file::set_after_save(&web_storage::keep);
     return web;
 }

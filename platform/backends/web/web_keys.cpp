@@ -100,9 +100,14 @@ int usage(std::string_view code) {
     return 0;
 }
 
-bool game_key(std::string_view code) {
+bool game_key(std::string_view code, bool typing) {
     return code == "ArrowUp" || code == "ArrowDown" || code == "ArrowLeft" ||
-           code == "ArrowRight" || code == "Space" || code == "Backspace" || code == "Tab";
+           code == "ArrowRight" || code == "Space" || code == "Backspace" ||
+           (code == "Tab" && typing);
+}
+
+bool browser_only(std::string_view code, bool typing) {
+    return code == "Tab" && !typing;
 }
 
 void Keyboard::key_down(const DomKey& event, std::int64_t now_ms) {
@@ -126,6 +131,15 @@ void Keyboard::key_down(const DomKey& event, std::int64_t now_ms) {
 void Keyboard::key_up(const DomKey& event) {
     if (event.key == "AltGraph" || event.code == "AltRight") altgr_held_ = false;
     input_.key_up(usage(event.code));
+}
+
+void Keyboard::type(char32_t code_point, std::int64_t now_ms) {
+    // A control character is no text: Enter and Backspace come as the keys they are.
+    if (code_point < U' ') return;
+    const std::optional<std::uint16_t> word = key_rules::typed(0, code_point);
+    if (!word) return;
+    input_.hold(0, *word, now_ms);
+    input_.key_up(0);
 }
 
 void Keyboard::focus_lost() {

@@ -17,8 +17,13 @@ namespace web_keys {
 int usage(std::string_view code);
 
 // Keys the game uses whose browser action (scrolling, focus moves, going back) is withheld;
-// every other key keeps its browser meaning.
-bool game_key(std::string_view code);
+// every other key keeps its browser meaning. Tab is the game's only while it takes every key
+// as text (`typing`, the name entry).
+bool game_key(std::string_view code, bool typing);
+
+// Keys that are the browser's alone and never reach the game: Tab, except while typing, so
+// a player with no mouse can always leave the picture for the page's buttons.
+bool browser_only(std::string_view code, bool typing);
 
 // One keydown or keyup as the DOM reports it.
 struct DomKey {
@@ -37,6 +42,10 @@ class Keyboard {
     void key_down(const DomKey& event, std::int64_t now_ms);
     void key_up(const DomKey& event);
     void focus_lost();
+    // A character of the page's own text input (a phone's keyboard): no key is behind it, so
+    // it carries scan code 0, as one typed on the PC's keypad with Alt did. It ends a held
+    // key's repeat, as a press of another key does.
+    void type(char32_t code_point, std::int64_t now_ms);
 
     void repeat(std::int64_t now_ms) { input_.repeat(now_ms); }
     std::optional<std::int64_t> next_due() const { return input_.next_due(); }

@@ -1,0 +1,165 @@
+#include "platform/backends/web/web_format.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace web_format {
+namespace {
+
+// Appends to the output, counting what does not fit.
+struct Sink {
+    char* out;
+    std::size_t size;
+    std::size_t length = 0;
+
+    void put(char c) {
+        if (length + 1 < size) out[length] = c;
+        ++length;
+    }
+    void repeat(char c, int n) {
+        for (; n > 0; --n) put(c);
+    }
+};
+
+struct Spec {
+    bool left = false, plus = false, space = false, zero = false;
+    int width = 0;
+    int precision = -1;
+};
+
+// One decimal conversion: `magnitude` with its sign.
+void put_integer(Sink& sink, const Spec& spec, std::uintmax_t magnitude, bool negative) {
+    char digits[sizeof(std::uintmax_t) * 3 + 1];
+    int n = 0;
+    while (magnitude != 0) {
+        digits[n++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    }
+    // A precision of 0 prints no digit for 0; none prints one.
+    const int precision = spec.precision < 0 ? 1 : spec.precision;
+    const char* sign = negative ? "-" : spec.plus ? "+" : spec.space ? " " : "";
+    const int zeros = precision > n ? precision - n : 0;
+    const int body = int(std::strlen(sign)) + zeros + n;
+    const int pad = spec.width > body ? spec.width - body : 0;
+    const bool zero_pad = spec.zero && !spec.left && spec.precision < 0;
+    if (!spec.left && !zero_pad) sink.repeat(' ', pad);
+    for (const char* s = sign; *s; ++s) sink.put(*s);
+    if (zero_pad) sink.repeat('0', pad);
+    sink.repeat('0', zeros);
+    while (n > 0) sink.put(digits[--n]);
+    if (spec.left) sink.repeat(' ', pad);
+}
+
+void put_text(Sink& sink, const Spec& spec, const char* text, std::size_t length) {
+    const int pad = spec.width > int(length) ? spec.width - int(length) : 0;
+    if (!spec.left) sink.repeat(' ', pad);
+    for (std::size_t i = 0; i < length; ++i) sink.put(text[i]);
+    if (spec.left) sink.repeat(' ', pad);
+}
+
+enum class Length { Int, Long, LongLong, Size };
+
+std::intmax_t signed_arg(Length length, va_list& args) {
+    switch (length) {
+        case Length::Long:
+            return va_arg(args, long);
+        case Length::LongLong:
+            return va_arg(args, long long);
+        case Length::Size:
+            return va_arg(args, std::ptrdiff_t);
+        default:
+            return va_arg(args, int);
+    }
+}
+
+// A run of digits, or '*' for the next argument.
+int number(const char*& f, va_list& args) {
+    if (*f == '*') {
+        ++f;
+        return va_arg(args, int);
+    }
+    int n = 0;
+    while (*f >= '0' && *f <= '9') n = n * 10 + (*f++ - '0');
+    return n;
+}
+
+}  // namespace
+
+int vformat(char* out, std::size_t size, const char* format, va_list args_in) {
+    va_list args;
+    va_copy(args, args_in);
+    Sink sink{out, size};
+    for (const char* f = format; *f;) {
+        if (*f != '%') {
+            sink.put(*f++);
+            continue;
+        }
+        const char* start = f++;
+        Spec spec;
+        for (;; ++f) {
+            if (*f == '-')
+                spec.left = true;
+            else if (*f == '+')
+                spec.plus = true;
+            else if (*f == ' ')
+                spec.space = true;
+            else if (*f == '0')
+                spec.zero = true;
+            else
+                break;
+        }
+        spec.width = number(f, args);
+        if (spec.width < 0) {
+            spec.left = true;
+            spec.width = -spec.width;
+        }
+        if (*f == '.') {
+            ++f;
+            spec.precision = number(f, args);
+            if (spec.precision < 0) spec.precision = -1;
+        }
+        Length length = Length::Int;
+        if (*f == 'l') {
+            length = *++f == 'l' ? (++f, Length::LongLong) : Length::Long;
+        } else if (*f == 'z') {
+            length = (++f, Length::Size);
+        }
+        switch (*f) {
+            case 'd':
+            case 'i': {
+                const std::intmax_t v = signed_arg(length, args);
+                const std::uintmax_t magnitude =
+                    v < 0 ? std::uintmax_t(0) - std::uintmax_t(v) : std::uintmax_t(v);
+                put_integer(sink, spec, magnitude, v < 0);
+                break;
+            }
+            case 'c': {
+                const char c = char(va_arg(args, int));
+                put_text(sink, spec, &c, 1);
+                break;
+            }
+            case 's': {
+                const char* s = va_arg(args, const char*);
+                if (!s) s = "(null)";
+                std::size_t n = 0;
+                while (s[n] && (spec.precision < 0 || n < std::size_t(spec.precision))) ++n;
+                put_text(sink, spec, s, n);
+                break;
+            }
+            case '%':
+                sink.put('%');
+                break;
+            default:
+                // Not one of ours: as it stands.
+                for (const char* s = start; s < f; ++s) sink.put(*s);
+                if (*f) sink.put(*f);
+                break;
+        }
+        if (*f) ++f;
+    }
+    if (size > 0) out[sink.length < size ? sink.length : size - 1] = 0;
+    va_end(args);
+    return int(sink.length);
+}
+
+}  // namespace web_format

@@ -1,0 +1,171 @@
+"use strict";
+// Play without a keyboard: on-screen keys beside or below the picture, a tap on the picture for
+// the screens that wait for any key, and a text input that brings up a phone's own keyboard for
+// the name. Every key goes to the game as a key event on the canvas, so it takes the same path
+// and rules as a real one (keystroke words, the PC's typematic repeat while it is held).
+window.bloxenTouch = (() => {
+  const canvas = document.getElementById("screen");
+  const body = document.body;
+  // [label, DOM code, DOM key, pad (0 left, 1 right), class]
+  const keys = [
+    ["←", "ArrowLeft", "ArrowLeft", 0],
+    ["→", "ArrowRight", "ArrowRight", 0],
+    ["↓ drop", "ArrowDown", "ArrowDown", 0, "wide"],
+    ["slower", "Slash", "/", 0],
+    ["faster", "BracketRight", "]", 0],
+    ["↑ turn", "ArrowUp", "ArrowUp", 1, "wide"],
+    ["Space", "Space", " ", 1, "wide"],
+    ["hold: Esc", "Escape", "Escape", 1, "esc wide"],
+  ];
+  // Escape ends the program: it counts only when held this long.
+  const kEscapeHoldMs = 700;
+  // kColumn: CSS px of a column of keys beside the picture.
+  const touch = { game: null, typing: false, shown: false, kColumn: 180 };
+
+  const css = document.createElement("style");
+  css.textContent = `
+body.touch{position:fixed;inset:0;overflow:hidden;overscroll-behavior:none;touch-action:none;
+ user-select:none;-webkit-user-select:none;-webkit-touch-callout:none}
+body.touch #keys,.pad,#name,body.touch.typing .pad{display:none}
+body.touch .pad{position:absolute;display:grid;grid-template-columns:1fr 1fr;gap:8px;padding:6px;
+ box-sizing:border-box}
+body.touch.typing #name{display:block}
+.pad>div{min-height:56px;display:flex;align-items:center;justify-content:center;
+ border:1px solid #5ff;border-radius:10px;color:#5ff;font-size:20px}
+.pad>div.held{background:#055}
+.pad>.wide{grid-column:1/-1;min-height:72px}
+.pad>.esc{border-color:#f55;color:#f55;font-size:14px}
+.pad>.esc.held{background:#a00;transition:background ${kEscapeHoldMs}ms}
+#name{font:20px monospace;padding:10px;box-sizing:border-box;width:100%;
+ background:#000;color:#ff5;border:1px solid #5ff}`;
+  document.head.append(css);
+
+  // A key pressed (down) or released on the canvas, as the keyboard would.
+  function send(type, code, key) {
+    canvas.dispatchEvent(new KeyboardEvent(type, { code, key, bubbles: true, cancelable: true }));
+  }
+  function tap(code, key) {
+    send("keydown", code, key);
+    send("keyup", code, key);
+  }
+
+  const pads = [0, 1].map(() => {
+    const pad = document.createElement("div");
+    pad.className = "pad";
+    return pad;
+  });
+  for (const [label, code, key, side, kind] of keys) {
+    const button = document.createElement("div");
+    button.textContent = label;
+    button.setAttribute("role", "button");
+    button.dataset.code = code;
+    button.className = kind || "";
+    let pointer = null;
+    let timer = 0;
+    button.addEventListener("pointerdown", (e) => {
+      // No focus change, no compatibility mouse events, no scrolling or zoom.
+      e.preventDefault();
+      if (pointer !== null) return;
+      pointer = e.pointerId;
+      button.setPointerCapture(pointer);
+      button.classList.add("held");
+      if (code === "Escape") timer = setTimeout(() => tap(code, key), kEscapeHoldMs);
+      else send("keydown", code, key);
+    });
+    const release = (e) => {
+      if (e.pointerId !== pointer) return;
+      pointer = null;
+      button.classList.remove("held");
+      if (code === "Escape") clearTimeout(timer);
+      else send("keyup", code, key);
+    };
+    button.addEventListener("pointerup", release);
+    button.addEventListener("pointercancel", release);
+    button.addEventListener("lostpointercapture", release);
+    pads[side].append(button);
+  }
+
+  // The name: what the input holds was typed into the game; a change since is given as
+  // Backspaces back to where they part and the characters after.
+  const input = document.createElement("input");
+  input.id = "name";
+  Object.assign(input, { type: "text", maxLength: 10, autocomplete: "off", spellcheck: false,
+                         placeholder: "Tap here to type your name" });
+  input.setAttribute("autocapitalize", "off");
+  input.setAttribute("enterkeyhint", "done");
+  input.setAttribute("aria-label", "Your name");
+  let typed = [];
+  input.addEventListener("input", () => {
+    const now = Array.from(input.value);
+    let same = 0;
+    while (same < typed.length && typed[same] === now[same]) ++same;
+    for (let i = typed.length; i > same; --i) tap("Backspace", "Backspace");
+    for (const c of now.slice(same)) if (touch.game) touch.game._bloxen_char(c.codePointAt(0));
+    typed = now;
+  });
+  input.addEventListener("keydown", (e) => {
+    if (e.key !== "Enter") return;
+    e.preventDefault();
+    tap("Enter", "Enter");
+  });
+
+  body.append(...pads);
+  document.getElementById("side").prepend(input);
+  touch.pads = pads;
+  touch.input = input;
+
+  // A tap on the picture: any key for the screens that wait for one; while a name is typed,
+  // it brings the keyboard back.
+  canvas.addEventListener("pointerdown", (e) => {
+    if (e.pointerType !== "touch") return;
+    e.preventDefault();
+    if (touch.typing) input.focus();
+    else tap("Enter", "Enter");
+  });
+  // The click that follows the tap would give the canvas the focus the name input has.
+  canvas.addEventListener("click", (e) => { if (touch.typing) e.stopImmediatePropagation(); });
+
+  // No pull-to-refresh or scrolling while the controls are up, where touch-action is not enough.
+  document.addEventListener("touchmove", (e) => { if (touch.shown) e.preventDefault(); }, { passive: false });
+
+  function show(shown) {
+    if (shown === touch.shown) return;
+    touch.shown = shown;
+    body.classList.toggle("touch", shown);
+    body.classList.toggle("typing", touch.typing && shown);
+    window.dispatchEvent(new Event("resize"));
+  }
+
+  // The game reads a name (on) or has it (off).
+  function textEntry(on) {
+    if (on === touch.typing) return;
+    touch.typing = on;
+    input.value = "";
+    typed = [];
+    body.classList.toggle("typing", on && touch.shown);
+    if (on && touch.shown) {
+      input.focus();
+    } else if (!on && document.activeElement === input) {
+      input.blur();
+      canvas.focus();
+    }
+    window.dispatchEvent(new Event("resize"));
+  }
+
+  // A real key hides the controls; a touch brings them back.
+  window.addEventListener("keydown", (e) => { if (e.isTrusted && e.target !== input) show(false); }, true);
+  // A touch beside the keys leaves the focus where it is: the game would pause at its loss.
+  window.addEventListener("pointerdown", (e) => {
+    if (e.pointerType !== "touch") return;
+    show(true);
+    if (e.target === body || e.target === document.documentElement) e.preventDefault();
+  }, true);
+
+  // The controls grow (a question, a note): the picture makes room, so they stay on the screen.
+  new ResizeObserver(() => touch.shown && window.bloxenLayout && window.bloxenLayout.place())
+    .observe(document.getElementById("side"));
+
+  touch.textEntry = textEntry;
+  show(navigator.maxTouchPoints > 0);
+  return touch;
+})();
