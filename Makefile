@@ -6,6 +6,8 @@ BUILD ?= build/release
 TEST_BUILD ?= build/test
 WEB_BUILD ?= build/web
 TEST_WEB_BUILD ?= build/test-web
+WINDOWS_BUILD ?= build/windows
+TEST_WINDOWS_BUILD ?= build/test-windows
 FUZZ_BUILD ?= build/fuzz
 DEB_BUILD ?= build/deb
 FUZZ_CXX ?= clang++-14
@@ -14,10 +16,10 @@ FUZZ_TIME ?= 60
 FUZZERS = $(patsubst fuzz/%_fuzz.cpp,%,$(wildcard fuzz/*_fuzz.cpp))
 SOAK_GAMES ?= 60
 # The groups of tools/install-deps.sh that make test installs; a group a test needs goes here.
-TEST_GROUPS = play test web fuzz deb
+TEST_GROUPS = play test web fuzz deb windows
 DEPS = @tools/install-deps.sh
 
-.PHONY: run build web deb test fuzz-build fuzz soak bench format update-expected clean
+.PHONY: run build web windows windows-zip deb test fuzz-build fuzz soak bench format update-expected clean
 
 build:
 	$(DEPS) play
@@ -46,6 +48,27 @@ web:
 	cmake --build $(BUILD) -j$(JOBS) --target bloxen_fontgen bloxen_icongen
 	$(call web_build,$(WEB_BUILD),$(BUILD)/tools/fontgen/bloxen_fontgen)
 
+# The Windows program ($(WINDOWS_BUILD)/bloxen.exe, one file: copy it anywhere and run it),
+# cross-built by Debian's mingw-w64; the font converter and the icon drawer run on the build
+# machine. windows-zip packs it with the README and the NOTICE.
+define windows_build
+	cmake -S . -B $(1) -DCMAKE_TOOLCHAIN_FILE=$(abspath cmake/mingw-w64.cmake) \
+		-DCMAKE_BUILD_TYPE=MinSizeRel \
+		-DBLOXEN_FONTGEN_EXECUTABLE=$(abspath $(2)/tools/fontgen/bloxen_fontgen) \
+		-DBLOXEN_ICONGEN_EXECUTABLE=$(abspath $(2)/tools/icongen/bloxen_icongen) $(3)
+	cmake --build $(1) -j$(JOBS) --target bloxen bloxen_zip $(4)
+	@echo "$(1)/bloxen.exe: $$(stat -c %s $(1)/bloxen.exe) bytes (at most 2 MB: 2097152)"
+endef
+
+windows:
+	$(DEPS) play windows
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBLOXEN_TESTS=OFF
+	cmake --build $(BUILD) -j$(JOBS) --target bloxen_fontgen bloxen_icongen
+	$(call windows_build,$(WINDOWS_BUILD),$(BUILD),-DBLOXEN_TESTS=OFF)
+
+windows-zip: windows
+	@ls $(WINDOWS_BUILD)/bloxen-*-windows-x64.zip
+
 # The Debian package of the desktop program ($(DEB_BUILD)/bloxen_*.deb), built by debhelper from
 # a copy of the tree, so the build leaves nothing in it; the tests are make test's.
 define deb_build
@@ -61,9 +84,11 @@ deb:
 test:
 	$(DEPS) $(TEST_GROUPS)
 	cmake -S . -B $(TEST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DBLOXEN_WERROR=ON -DBLOXEN_BENCH=ON \
-		-DBLOXEN_WEB_DIR=$(abspath $(TEST_WEB_BUILD)) -DBLOXEN_DEB_DIR=$(abspath $(DEB_BUILD))
+		-DBLOXEN_WEB_DIR=$(abspath $(TEST_WEB_BUILD)) -DBLOXEN_DEB_DIR=$(abspath $(DEB_BUILD)) \
+		-DBLOXEN_WINDOWS_EXE=$(abspath $(TEST_WINDOWS_BUILD))/bloxen.exe
 	cmake --build $(TEST_BUILD) -j$(JOBS)
 	$(call web_build,$(TEST_WEB_BUILD),$(TEST_BUILD)/tools/fontgen/bloxen_fontgen,-DBLOXEN_WERROR=ON)
+	$(call windows_build,$(TEST_WINDOWS_BUILD),$(TEST_BUILD),-DBLOXEN_WERROR=ON,bloxen_start_detached)
 	$(deb_build)
 	ctest --test-dir $(TEST_BUILD) --output-on-failure -j$(JOBS)
 	$(call fuzz_build,$(TEST_BUILD)/tools/fontgen/bloxen_fontgen)

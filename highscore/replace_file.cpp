@@ -7,13 +7,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <optional>
 
+#include "highscore/replace_file_names.h"
 #include "platform/file_links.h"
 
 namespace replace_file {
@@ -44,12 +43,6 @@ std::string name_of(const std::string& path) {
     return path.substr(path.rfind('/') + 1);
 }
 
-// Mended: saves clean up only their own temporary files. Any "DATA.BLS." and six letters or
-// digits used to count as one, so the cleaner removed the player's DATA.BLS.backup or
-// DATA.BLS.201912; the ending is now one no person would choose.
-constexpr std::string_view kTempMark = ".bloxen-save-";
-constexpr std::size_t kTempLetters = 8;
-
 // Makes the rename itself durable; a file system that cannot sync a directory still has
 // the new file whole, so a failure here changes nothing.
 void sync_directory(const std::string& directory) {
@@ -73,17 +66,8 @@ mode_t create_mode() {
 // The temporary file, made afresh under a name no other file has (never through a link
 // left under one).
 int create_temp(const std::string& target, std::string* temp_path) {
-    static std::uint64_t state =
-        std::uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) ^
-        std::uint64_t(::getpid()) << 32;
-    constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::uint64_t z = state += 0x9E3779B97F4A7C15u;  // splitmix64
-        z = (z ^ z >> 30) * 0xBF58476D1CE4E5B9u;
-        z = (z ^ z >> 27) * 0x94D049BB133111EBu;
-        z ^= z >> 31;
-        std::string name = target + std::string(kTempMark);
-        for (std::size_t i = 0; i < kTempLetters; ++i, z /= 36) name += kLetters[z % 36];
+    for (int attempt = 0; attempt < kTempAttempts; ++attempt) {
+        const std::string name = next_temp_name(target);
         const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, create_mode());
         if (fd >= 0 || errno != EEXIST) {
             *temp_path = name;
@@ -93,20 +77,7 @@ int create_temp(const std::string& target, std::string* temp_path) {
     return -1;
 }
 
-constexpr std::time_t kLeftoverAge = 60;
-
 }  // namespace
-
-bool temp_name_of(std::string_view name, std::string_view target) {
-    if (name.size() != target.size() + kTempMark.size() + kTempLetters ||
-        !name.starts_with(target) || name.substr(target.size(), kTempMark.size()) != kTempMark) {
-        return false;
-    }
-    for (char c : name.substr(target.size() + kTempMark.size())) {
-        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
-    }
-    return true;
-}
 
 void remove_leftovers(const char* path, std::size_t max_size) {
     std::string why;
@@ -133,14 +104,15 @@ Lock::Lock(const char* path) {
     std::string why;
     const std::optional<std::string> target = file_links::target(path, &why);
     if (!target) return;
-    fd_ = ::open(directory_of(*target).c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd_ < 0) return;
-    while (::flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+    const int fd = ::open(directory_of(*target).c_str(), O_RDONLY | O_CLOEXEC);
+    held_ = fd;
+    if (fd < 0) return;
+    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
     }
 }
 
 Lock::~Lock() {
-    if (fd_ >= 0) ::close(fd_);
+    if (held_ >= 0) ::close(int(held_));
 }
 
 void set_before_rename_hook(void (*hook)()) {

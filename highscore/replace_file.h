@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -36,7 +37,8 @@ class Lock {
     Lock& operator=(const Lock&) = delete;
 
   private:
-    int fd_ = -1;
+    // The directory opened (its descriptor); on Windows a mutex named for it (its handle).
+    std::intptr_t held_ = -1;
 };
 
 // Tests only: called once the temporary file is flushed and closed, right before the rename.

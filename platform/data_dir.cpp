@@ -31,16 +31,31 @@ bool available() {
 std::string path(const std::string& name) {
     const std::string& dir = current();
     if (dir.empty()) return name;
-    return dir.back() == '/' ? dir + name : dir + "/" + name;
+#ifdef _WIN32
+    constexpr char kSeparator = '\\';
+    if (dir.back() == '/') return dir + name;
+#else
+    constexpr char kSeparator = '/';
+#endif
+    return dir.back() == kSeparator ? dir + name : dir + kSeparator + name;
 }
 
 std::optional<std::string> xdg_directory(const char* variable, const char* under_home,
                                          std::string* error) {
+#ifdef _WIN32
+    // The user's roaming application data, where every Windows program keeps its files.
+    (void)variable;
+    (void)under_home;
+    const char* appdata = std::getenv("APPDATA");
+    if (appdata && appdata[0] != '\0') return (std::filesystem::path(appdata) / "bloxen").string();
+    *error = "APPDATA is not set";
+#else
     const char* xdg = std::getenv(variable);
     if (xdg && xdg[0] == '/') return (std::filesystem::path(xdg) / "bloxen").string();
     if (const char* home = std::getenv("HOME"); home && home[0] != '\0')
         return (std::filesystem::path(home) / under_home / "bloxen").string();
     *error = std::string("neither ") + variable + " nor HOME is set";
+#endif
     return std::nullopt;
 }
 

@@ -15,13 +15,15 @@ bool available();
 // `name` in that directory.
 std::string path(const std::string& name);
 
-// $XDG_DATA_HOME/bloxen, else ~/.local/share/bloxen, created with its parents when missing.
+// $XDG_DATA_HOME/bloxen, else ~/.local/share/bloxen (on Windows %APPDATA%\bloxen), created
+// with its parents when missing.
 // None, with `error` set, when it cannot be had.
 std::optional<std::string> user_directory(std::string* error);
 
 // The program's folder under a base directory of the XDG conventions: $`variable`/bloxen,
-// else ~/`under_home`/bloxen (a relative value is invalid and ignored); not created. None,
-// with `error` set, when neither variable nor HOME is set.
+// else ~/`under_home`/bloxen (a relative value is invalid and ignored); on Windows
+// %APPDATA%\bloxen for all. Not created. None, with `error` set, when neither variable nor
+// HOME (APPDATA) is set.
 std::optional<std::string> xdg_directory(const char* variable, const char* under_home,
                                          std::string* error);
 

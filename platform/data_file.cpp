@@ -4,6 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#ifdef _WIN32
+#include <io.h>
+#include <process.h>
+#include <share.h>
+
+#include <cerrno>
+#include <filesystem>
+#endif
+
 #include "platform/data_dir.h"
 
 namespace data_file {
@@ -27,11 +36,18 @@ std::string out_path;
 void (*reread_store)() = nullptr;
 void (*after_save_hook)() = nullptr;
 
+#ifdef _WIN32
+// Windows has no pipes or devices that a name in the working directory could lead to.
+constexpr int kReadFlags = O_RDONLY | O_BINARY | O_NOINHERIT;
+#else
+constexpr int kReadFlags = O_RDONLY | O_NONBLOCK;
+#endif
+
 // Mended: a DATA.BLS that is not a plain file reads as missing: a pipe or device under that
 // name would hold up the start for ever.
 int open_plain(const std::string& path) {
     if (path.empty()) return -1;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    const int fd = ::open(path.c_str(), kReadFlags);
     if (fd < 0) return -1;
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
@@ -57,10 +73,46 @@ std::optional<std::string> read_file(const std::string& path) {
     return bytes;
 }
 
+#ifdef _WIN32
+// The C library there has no stream over memory: the bytes go to a file of their own in the
+// temporary directory, which the system deletes when the stream is closed or the program
+// ends.
+std::FILE* stream_over(const std::string& bytes) {
+    if (bytes.empty()) return nullptr;
+    std::error_code error;
+    const std::filesystem::path dir = std::filesystem::temp_directory_path(error);
+    if (error) return nullptr;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name =
+            "bloxen-table-" + std::to_string(::_getpid()) + "-" + std::to_string(attempt) + ".tmp";
+        const std::string path = (dir / name).string();
+        int fd = -1;
+        const int flags =
+            O_RDWR | O_BINARY | O_NOINHERIT | O_CREAT | O_EXCL | _O_TEMPORARY | _O_SHORT_LIVED;
+        if (::_sopen_s(&fd, path.c_str(), flags, _SH_DENYRW, _S_IREAD | _S_IWRITE) != 0) {
+            if (errno == EEXIST) continue;
+            return nullptr;
+        }
+        std::FILE* file = ::_fdopen(fd, "w+b");
+        if (!file) {
+            ::_close(fd);
+            return nullptr;
+        }
+        if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
+            std::fseek(file, 0, SEEK_SET) != 0) {
+            std::fclose(file);
+            return nullptr;
+        }
+        return file;
+    }
+    return nullptr;
+}
+#else
 std::FILE* stream_over(const std::string& bytes) {
     if (bytes.empty()) return nullptr;
     return ::fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
 }
+#endif
 
 }  // namespace
 

@@ -5,8 +5,6 @@
 
 #if defined(BLOXEN_WEB_DIR)
 
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +12,7 @@
 
 #include "support/fixtures.h"
 #include "support/golden.h"
-#include "support/shots.h"
+#include "support/two_builds.h"
 
 namespace {
 
@@ -23,40 +21,11 @@ using fixtures::read_file;
 
 const std::string kNode = "node '" BLOXEN_WEB_DIR "/node/bloxen.js'";
 
-struct Runs {
-    fs::path native_dir;
-    fs::path node_dir;
-    fixtures::RunResult native;
-    fixtures::RunResult node;
-};
+using Runs = fixtures::TwoRuns;
+using fixtures::expect_same_file;
 
-// Runs the script through both programs, each in a directory of its own that starts with
-// `table` as DATA.BLS (none when empty).
 Runs run_both(const std::string& name, const std::string& text, const std::string& table) {
-    Runs runs{fixtures::temp_dir("native-" + name), fixtures::temp_dir("node-" + name), {}, {}};
-    for (const fs::path& dir : {runs.native_dir, runs.node_dir}) {
-        if (!table.empty()) std::ofstream(dir / "DATA.BLS", std::ios::binary) << table;
-    }
-    runs.native = fixtures::run_bloxen(runs.native_dir, text, "--wav out.wav");
-    runs.node = fixtures::run_bloxen(runs.node_dir, text, "--wav out.wav", kNode);
-    return runs;
-}
-
-// The same bytes in both directories, or the file missing from both.
-void expect_same_file(const Runs& runs, const char* file) {
-    const bool native_has = fs::exists(runs.native_dir / file);
-    EXPECT_EQ(fs::exists(runs.node_dir / file), native_has) << file;
-    if (!native_has) return;
-    const std::string native = read_file(runs.native_dir / file);
-    const std::string node = read_file(runs.node_dir / file);
-    // Not EXPECT_EQ: a WAV is megabytes, too much to print.
-    EXPECT_TRUE(node == native) << file << " differs: " << node.size() << " bytes from node, "
-                                << native.size() << " from the native program";
-    // A file either build makes gets what a plain create gives (the node build's C library
-    // has no umask of its own to go by).
-    EXPECT_EQ(fs::status(runs.node_dir / file).permissions(),
-              fs::status(runs.native_dir / file).permissions())
-        << file;
+    return fixtures::run_both("node", name, text, table, kNode);
 }
 
 class NodeBuild : public ::testing::TestWithParam<std::string> {};
@@ -68,11 +37,8 @@ TEST_P(NodeBuild, RunsTheGoldenCaseAsTheNativeProgram) {
     ASSERT_TRUE(status) << name << " states no exit status";
 
     const Runs runs = run_both(name, text, "");
-    EXPECT_EQ(runs.node.status, *status) << runs.node.err;
-    EXPECT_EQ(runs.node.err, runs.native.err);
-    fixtures::expect_shots_match(runs.node_dir, text);
-    expect_same_file(runs, "out.wav");
-    expect_same_file(runs, "DATA.BLS");
+    EXPECT_EQ(runs.other.status, *status) << runs.other.err;
+    fixtures::expect_same_results(runs, text, runs.other.err);
 }
 
 INSTANTIATE_TEST_SUITE_P(Golden, NodeBuild, ::testing::ValuesIn(golden::case_names()),
@@ -85,11 +51,9 @@ TEST(NodeBuildTable, SavesTheTableAsTheNativeProgram) {
     const std::string text = read_file(fs::path(BLOXEN_TEST_DIR) / "fixtures" / "hs_game.script");
     ASSERT_FALSE(text.empty());
     const Runs runs = run_both("hs-game", text, "A:500;\nB:100;\r\nC:50;\r\r\n");
-    EXPECT_EQ(runs.node.status, 0) << runs.node.err;
+    EXPECT_EQ(runs.other.status, 0) << runs.other.err;
     EXPECT_EQ(runs.native.status, 0) << runs.native.err;
-    fixtures::expect_shots_match(runs.node_dir, text);
-    expect_same_file(runs, "DATA.BLS");
-    expect_same_file(runs, "out.wav");
+    fixtures::expect_same_results(runs, text, runs.other.err);
 }
 
 // Scripts that the native program refuses with status 2 are refused alike, with the same
@@ -109,10 +73,10 @@ TEST(NodeBuildScripts, RefusesWhatTheNativeProgramRefuses) {
         SCOPED_TRACE(c.name);
         const Runs runs = run_both(c.name, c.text, "");
         EXPECT_EQ(runs.native.status, 2) << runs.native.err;
-        EXPECT_EQ(runs.node.status, 2) << runs.node.err.substr(0, 300);
-        EXPECT_EQ(runs.node.err, runs.native.err);
+        EXPECT_EQ(runs.other.status, 2) << runs.other.err.substr(0, 300);
+        EXPECT_EQ(runs.other.err, runs.native.err);
         EXPECT_LT(runs.native.err.size(), 200u);
-        for (const fs::path& dir : {runs.native_dir, runs.node_dir}) {
+        for (const fs::path& dir : {runs.native_dir, runs.other_dir}) {
             for (const auto& entry : fs::directory_iterator(dir)) {
                 const std::string name = entry.path().filename().string();
                 EXPECT_TRUE(name == "run.script" || name == "stderr.txt") << name;
@@ -134,19 +98,12 @@ TEST(NodeBuildCommandLine, KeepsTheNativeContract) {
                           {"--wav out.wav", 2}};
     const fs::path dir = fixtures::temp_dir("node-command-line");
     for (const Case& c : cases) {
-        std::string out[2];
-        int status[2];
-        const std::string programs[2] = {"'" BLOXEN_EXE "'", kNode};
-        for (int i = 0; i < 2; ++i) {
-            const std::string command =
-                "cd '" + dir.string() + "' && " + programs[i] + " " + c.args + " > out.txt 2>&1";
-            const int raw = std::system(command.c_str());
-            status[i] = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-            out[i] = read_file(dir / "out.txt");
-        }
-        EXPECT_EQ(status[0], c.status) << c.args;
-        EXPECT_EQ(status[1], c.status) << c.args;
-        EXPECT_EQ(out[1], out[0]) << c.args;
+        const fixtures::CommandResult native =
+            fixtures::run_command_line("'" BLOXEN_EXE "'", dir, c.args);
+        const fixtures::CommandResult node = fixtures::run_command_line(kNode, dir, c.args);
+        EXPECT_EQ(native.status, c.status) << c.args;
+        EXPECT_EQ(node.status, c.status) << c.args;
+        EXPECT_EQ(node.output, native.output) << c.args;
     }
 }
 

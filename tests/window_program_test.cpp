@@ -113,7 +113,9 @@ class Window : public ::testing::Test {
     // F12: the path the program says it wrote, and the picture in it.
     RgbImage screenshot() {
         keys("F12");
-        const std::optional<std::string> said = game_.line(5000);
+        std::optional<std::string> said = game_.line(5000);
+        // The Windows program's lines end in CR LF.
+        if (said && !said->empty() && said->back() == '\r') said->pop_back();
         const std::string prefix = "bloxen: screenshot saved as ";
         EXPECT_TRUE(said && said->rfind(prefix, 0) == 0) << (said ? *said : "nothing said");
         if (!said || said->rfind(prefix, 0) != 0) return {};
@@ -130,6 +132,51 @@ class Window : public ::testing::Test {
                            std::to_string(height)));
     }
 
+    // The menu at 2x, each 2x2 block one colour, as the scripted mode draws it, and F12's
+    // picture of it; then Down. Returns the picture with the selection moved.
+    RgbImage menu_then_down() {
+        const RgbImage menu = expected("menu_start.png");
+        const RgbImage g = grab_showing(menu);
+        EXPECT_EQ(g.width, 1280);
+        EXPECT_EQ(g.height, 960);
+        EXPECT_EQ(wrong_pixels(g, menu), 0);
+        EXPECT_EQ(screenshot().pixels, menu.pixels) << "F12 writes the screen, nothing over it";
+        keys("Down");
+        RgbImage moved = expected("menu_markers_highscore.png");
+        EXPECT_EQ(wrong_pixels(grab_showing(moved), moved), 0) << "the selection moved";
+        return moved;
+    }
+
+    // Alt+Enter: the whole screen, the picture at 2x in the middle; again: a window.
+    void fullscreen_and_back(const RgbImage& showing) {
+        keys("alt+Return");
+        RgbImage g = grab_until([](const RgbImage& i) { return i.width == 1600; });
+        EXPECT_EQ(g.height, 1200);
+        EXPECT_EQ(wrong_pixels(grab_showing(showing), showing), 0);
+        keys("alt+Return");
+        g = grab_until([](const RgbImage& i) { return i.width < 1600; });
+        EXPECT_LT(g.height, 1200);
+        EXPECT_EQ(wrong_pixels(grab_showing(showing), showing), 0);
+    }
+
+    // Space on the menu's first entry starts a game; Left moves the piece one column left (it
+    // may have fallen a row meanwhile).
+    void start_and_move_left() {
+        keys("space");
+        const RgbImage start = screenshot();
+        keys("Left");
+        const RgbImage left = screenshot();
+        ASSERT_FALSE(start.pixels.empty() || left.pixels.empty());
+        std::set<std::pair<int, int>> shifted, fallen;
+        for (const auto& [col, row] : filled_cells(start)) {
+            shifted.insert({col - 1, row});
+            fallen.insert({col - 1, row - 1});
+        }
+        const std::set<std::pair<int, int>> now = filled_cells(left);
+        EXPECT_FALSE(now.empty());
+        EXPECT_TRUE(now == shifted || now == fallen) << "the piece went one column left";
+    }
+
     XSession x_{1600, 1200};
     fs::path dir_;
     Child game_;
@@ -137,13 +184,8 @@ class Window : public ::testing::Test {
 };
 
 TEST_F(Window, ShowsTheGameCrispResizesKeeps4To3AndTogglesFullscreen) {
-    // The menu at 2x, each 2x2 block one colour, as the scripted mode draws it.
-    const RgbImage menu = expected("menu_start.png");
-    RgbImage g = grab_showing(menu);
-    EXPECT_EQ(g.width, 1280);
-    EXPECT_EQ(g.height, 960);
-    EXPECT_EQ(wrong_pixels(g, menu), 0);
-    EXPECT_EQ(screenshot().pixels, menu.pixels) << "F12 writes the screen, nothing over it";
+    const RgbImage moved = menu_then_down();
+    RgbImage g;
 
     // The window's class is the one the desktop entry names, so a shell finds its launcher.
     const std::string entry =
@@ -153,10 +195,6 @@ TEST_F(Window, ShowsTheGameCrispResizesKeeps4To3AndTogglesFullscreen) {
     const std::string wm_class = entry.substr(at + 15, entry.find('\n', at) - at - 15);
     EXPECT_EQ(x_.run("xprop -id " + id_ + " WM_CLASS"),
               "WM_CLASS(STRING) = \"" + wm_class + "\", \"" + wm_class + "\"\n");
-
-    keys("Down");
-    const RgbImage moved = expected("menu_markers_highscore.png");
-    EXPECT_EQ(wrong_pixels(grab_showing(moved), moved), 0) << "the selection moved";
 
     // Resized, the picture keeps 4:3 with black borders: at 1x where that fits, else the
     // largest nearest-neighbour fit. The window cannot shrink below 320x240.
@@ -170,33 +208,12 @@ TEST_F(Window, ShowsTheGameCrispResizesKeeps4To3AndTogglesFullscreen) {
     EXPECT_EQ(g.width, 320);
     EXPECT_EQ(g.height, 240);
     resize(1280, 960);
-
-    // Alt+Enter: the whole screen, the picture at 2x in the middle; again: a window.
-    keys("alt+Return");
-    g = grab_until([](const RgbImage& i) { return i.width == 1600; });
-    EXPECT_EQ(g.height, 1200);
-    EXPECT_EQ(wrong_pixels(grab_showing(moved), moved), 0);
-    keys("alt+Return");
-    g = grab_until([](const RgbImage& i) { return i.width < 1600; });
-    EXPECT_LT(g.height, 1200);
-    EXPECT_EQ(wrong_pixels(grab_showing(moved), moved), 0);
+    fullscreen_and_back(moved);
 }
 
 TEST_F(Window, PlaysAGameWithThePieceMovedAndTheSpeedKeyOnASwedishLayout) {
     grab_showing(expected("menu_start.png"));
-    keys("space");
-    const RgbImage start = screenshot();
-    keys("Left");
-    const RgbImage left = screenshot();
-    // The piece went one column left (and may have fallen a row meanwhile).
-    std::set<std::pair<int, int>> shifted, fallen;
-    for (const auto& [col, row] : filled_cells(start)) {
-        shifted.insert({col - 1, row});
-        fallen.insert({col - 1, row - 1});
-    }
-    const std::set<std::pair<int, int>> now = filled_cells(left);
-    EXPECT_FALSE(now.empty());
-    EXPECT_TRUE(now == shifted || now == fallen);
+    start_and_move_left();
 
     // On the Swedish layout the faster key is a dead key: it counts at once.
     ASSERT_TRUE(x_.run("setxkbmap -layout se"));
@@ -276,5 +293,109 @@ TEST_F(PackagedWindow, StartsToTheMenu) {
     EXPECT_EQ(wrong_pixels(grab_showing(menu), menu), 0);
 }
 #endif
+
+#if defined(BLOXEN_WINDOWS_EXE)
+// The Windows program through Wine in the same kind of session: the Win32 window under the
+// same rules. The window tests' prefix gets a server of its own for each, so that Wine's
+// desktop starts on this display.
+class WineWindow : public Window {
+  protected:
+    std::vector<std::string> command() const override {
+        std::vector<std::string> c = {"env", "WINEPREFIX=" + prefix_.string(), "WINEDEBUG=-all",
+                                      "wine"};
+        for (const std::string& a : program()) c.push_back(a);
+        for (const std::string& a : arguments()) c.push_back(a);
+        return c;
+    }
+    virtual std::vector<std::string> program() const { return {BLOXEN_WINDOWS_EXE}; }
+    virtual std::vector<std::string> arguments() const { return {}; }
+    // The keyboard layout of the session, which Wine reads as the program starts.
+    virtual const char* layout() const { return "us"; }
+
+    void SetUp() override {
+        if (!x_.ok()) GTEST_SKIP() << "no X display for the window test: " << x_.why_not();
+        ASSERT_TRUE(x_.run(std::string("setxkbmap -layout ") + layout()));
+        // Whatever an earlier test left running in the prefix goes first.
+        ASSERT_EQ(end_prefix_programs(), 0);
+        Window::SetUp();
+    }
+
+    // Stops every Wine program of the prefix, this test's too, and its server.
+    void TearDown() override { end_prefix_programs(); }
+
+    static int end_prefix_programs() {
+        return std::system("'" BLOXEN_WINE_PREFIX_TOOL "' end '" BLOXEN_WINE_WINDOW_PREFIX "'");
+    }
+
+    const fs::path prefix_ = BLOXEN_WINE_WINDOW_PREFIX;
+};
+
+TEST_F(WineWindow, ShowsTheMenuCrispPlaysTogglesFullscreenAndEnds) {
+    const RgbImage moved = menu_then_down();
+    fullscreen_and_back(moved);
+
+    // Resized: 4:3 with black borders. (The least size holds for the frame's own dragging; Wine
+    // tells the X window manager least sizes of fixed-size windows only.)
+    resize(1000, 900);
+    grab_until([](const RgbImage& i) { return i.width == 1000 && i.height == 900; });
+    EXPECT_EQ(wrong_pixels(grab_showing(moved), moved), 0);
+    resize(1280, 960);
+
+    keys("Up");
+    start_and_move_left();
+
+    keys("Escape");
+    EXPECT_EQ(game_.wait(10000), 0);
+}
+
+// A recording of a session on a German keyboard: the keys give their own scan codes, the
+// characters are the layout's, and Alt+F4 closes the window as it does any. (Under Wine and
+// Xvfb the keys that type letters beyond ASCII come with scan codes Wine makes up, from 0x60
+// on, which name no key of the PC; a real keyboard sends its own.)
+class WineWindowGerman : public WineWindow {
+  protected:
+    std::vector<std::string> arguments() const override { return {"--record", "session.script"}; }
+    const char* layout() const override { return "de"; }
+};
+
+TEST_F(WineWindowGerman, TypesTheLayoutsLettersAndClosesWithAltF4) {
+    grab_showing(expected("menu_start.png"));
+    keys("38 29");  // the X key codes of A and Y on a US keyboard: a and z here
+    // Taken before the window closes, not cut short by it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    keys("alt+F4");
+    EXPECT_EQ(game_.wait(10000), 0);
+    std::set<std::string> lines;
+    std::istringstream session(fixtures::read_file(dir_ / "session.script"));
+    for (std::string line; std::getline(session, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.insert(line);
+    }
+    EXPECT_TRUE(lines.count("key a"));
+    EXPECT_TRUE(lines.count("raw 21 122")) << "z, from the key of the US keyboard's Y";
+}
+// Started as Explorer starts it (no console, no standard handles), what the program would have
+// printed as an error shows in a message box, and the program ends once it is closed.
+class WineWindowFromExplorer : public WineWindow {
+  protected:
+    std::vector<std::string> program() const override {
+        // The program as Windows names it, on the drive Wine gives the root of the file system.
+        std::string exe = "Z:" BLOXEN_WINDOWS_EXE;
+        for (char& c : exe) c = c == '/' ? '\\' : c;
+        return {(fs::path(BLOXEN_WINDOWS_EXE).parent_path() / "bloxen_start_detached.exe").string(),
+                exe};
+    }
+    std::vector<std::string> arguments() const override { return {"--bogus"}; }
+};
+
+TEST_F(WineWindowFromExplorer, ShowsTheErrorInAMessageBox) {
+    const RgbImage box = grab_until([](const RgbImage& i) { return i.width > 0; });
+    EXPECT_GT(box.width, 0);
+    EXPECT_LT(box.width, kScreenWidth) << "a message box, not the game's window";
+    EXPECT_LT(box.height, kScreenHeight / 2);
+    keys("Return");
+    EXPECT_EQ(game_.wait(10000), 2) << "the status of a bad argument, once the box is closed";
+}
+#endif  // BLOXEN_WINDOWS_EXE
 
 }  // namespace

@@ -12,6 +12,8 @@
 #          and the browser test (chromium, playwright-core from npm in tests/web/)
 #   fuzz   clang's libFuzzer and sanitizer runtimes
 #   deb    make deb: debhelper and the package tools, lintian (make test builds and checks it)
+#   windows  the Windows program's cross build (mingw-w64, zip for make windows-zip) and Wine to
+#          test it (64-bit only: the 32-bit Wine its launcher asks for is not needed)
 #   bench  make bench: Google Benchmark, the whole-program harness (python3, Xvfb, xdotool)
 #          and a sound server
 # A new group is one more line in packages() (and in npm_dirs() if it needs npm); make test
@@ -31,6 +33,7 @@ packages() {
          command -v npm >/dev/null 2>&1 || echo npm ;;
     fuzz) echo "clang-14 libclang-rt-14-dev llvm-14" ;;
     deb) echo "build-essential debhelper dpkg-dev lintian" ;;
+    windows) echo "g++-mingw-w64-x86-64-posix zip wine wine64" ;;
     bench) echo "libbenchmark-dev python3 xvfb xdotool pulseaudio" ;;
     *) return 1 ;;
     esac
@@ -45,7 +48,7 @@ npm_dirs() {
 }
 
 if [ $# -eq 0 ]; then
-    echo "usage: $0 GROUP... (play test web fuzz bench deb)" >&2
+    echo "usage: $0 GROUP... (play test web fuzz bench deb windows)" >&2
     exit 2
 fi
 

@@ -7,6 +7,9 @@
 #include <string>
 
 #include "platform/backends/select.h"
+#ifdef _WIN32
+#include "platform/backends/desktop/desktop_win32_console.h"
+#endif
 #include "platform/data_dir.h"
 #include "platform/data_file.h"
 #include "platform/file_links.h"
@@ -43,7 +46,11 @@ constexpr Option kOptions[] = {
      [](Settings& s, const char*) { s.mute = true; }},
     {"--user-data", nullptr,
      "keep DATA.BLS and screenshots in the per-user data directory\n"
+#ifdef _WIN32
+     "                   (%APPDATA%\\bloxen)",
+#else
      "                   ($XDG_DATA_HOME/bloxen, else ~/.local/share/bloxen)",
+#endif
      [](Settings& s, const char*) { s.user_data = true; }},
     {"--script", "FILE", "run headless: keys from FILE, a virtual clock, no window or sound",
      [](Settings& s, const char* v) { s.script_path = v; }},
@@ -142,6 +149,9 @@ void shutdown_backend() {
 }  // namespace
 
 void platform_start(int argc, char** argv) {
+#ifdef _WIN32
+    win32_console::attach();
+#endif
     const Settings settings = parse(argc, argv);
     if (settings.help) print_and_exit(usage_text());
     if (settings.version) print_and_exit(std::string("bloxen ") + BLOXEN_VERSION + "\n");

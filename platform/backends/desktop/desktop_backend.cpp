@@ -1,13 +1,13 @@
 #include "platform/backends/desktop/desktop_backend.h"
 
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/backends/desktop/desktop_settings.h"
 #include "platform/backends/desktop/desktop_support.h"
@@ -42,9 +42,10 @@ class SystemClocks final : public Clocks {
     std::uint32_t seconds() override { return std::uint32_t(std::time(nullptr)); }
 };
 
+// Anything under that name, a dangling link too.
 bool exists(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
 }
 
 }  // namespace

@@ -23,6 +23,13 @@ constexpr std::uint32_t kMaxCount = 1000;
 // Longest single wait: a whole day of ticks.
 constexpr std::uint32_t kMaxWait = kTicksPerDay;
 
+#ifdef _WIN32
+// Binary: the text as it is, carriage returns and a Ctrl+Z too.
+constexpr int kReadFlags = O_RDONLY | O_BINARY | O_NOINHERIT;
+#else
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC;
+#endif
+
 // Mended: an error line quotes a bad word only in part. It quoted the word whole, megabytes
 // of it from a broken file, which the WebAssembly build could not even hold.
 constexpr std::size_t kMostQuoted = 40;
@@ -241,7 +248,7 @@ std::optional<Script> load_script(const std::string& file, std::string* error) {
         *error = file + ":0: cannot read script: " + std::strerror(errno);
         return std::nullopt;
     };
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(file.c_str(), kReadFlags);
     if (fd < 0) return cannot_read();
     Script script{file, {}};
     struct stat info {};

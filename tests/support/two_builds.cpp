@@ -1,0 +1,62 @@
+#include "support/two_builds.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "support/shots.h"
+
+namespace fixtures {
+
+namespace fs = std::filesystem;
+
+TwoRuns run_both(const std::string& tag, const std::string& name, const std::string& text,
+                 const std::string& table, const std::string& other) {
+    TwoRuns runs{temp_dir(tag + "-native-" + name), temp_dir(tag + "-" + name), {}, {}};
+    for (const fs::path& dir : {runs.native_dir, runs.other_dir}) {
+        if (!table.empty()) std::ofstream(dir / "DATA.BLS", std::ios::binary) << table;
+    }
+    runs.native = run_bloxen(runs.native_dir, text, "--wav out.wav");
+    runs.other = run_bloxen(runs.other_dir, text, "--wav out.wav", other);
+    return runs;
+}
+
+void expect_same_bytes(const fs::path& native_file, const fs::path& other_file) {
+    const bool native_has = fs::exists(native_file);
+    EXPECT_EQ(fs::exists(other_file), native_has) << other_file;
+    if (!native_has) return;
+    const std::string native = read_file(native_file);
+    const std::string other = read_file(other_file);
+    // Not EXPECT_EQ: a WAV is megabytes, too much to print.
+    EXPECT_TRUE(other == native) << other_file << " differs: " << other.size()
+                                 << " bytes from the other build, " << native.size()
+                                 << " from the native program";
+    // A file either build makes gets what a plain create gives (the node build's C library
+    // has no umask of its own to go by).
+    EXPECT_EQ(fs::status(other_file).permissions(), fs::status(native_file).permissions())
+        << other_file;
+}
+
+void expect_same_file(const TwoRuns& runs, const std::string& file) {
+    expect_same_bytes(runs.native_dir / file, runs.other_dir / file);
+}
+
+void expect_same_results(const TwoRuns& runs, const std::string& script,
+                         const std::string& other_err) {
+    EXPECT_EQ(other_err, runs.native.err);
+    expect_shots_match(runs.other_dir, script);
+    expect_same_file(runs, "out.wav");
+    expect_same_file(runs, "DATA.BLS");
+}
+
+CommandResult run_command_line(const std::string& program, const fs::path& dir,
+                               const std::string& args) {
+    const std::string command =
+        "cd '" + dir.string() + "' && " + program + " " + args + " > out.txt 2>&1";
+    const int raw = std::system(command.c_str());
+    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, read_file(dir / "out.txt")};
+}
+
+}  // namespace fixtures

@@ -1,0 +1,44 @@
+// Another build of the game (the node program, the Windows program under Wine) against the
+// native program, on one script or one command line.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "support/fixtures.h"
+
+namespace fixtures {
+
+struct TwoRuns {
+    std::filesystem::path native_dir;
+    std::filesystem::path other_dir;
+    RunResult native;
+    RunResult other;
+};
+
+// Runs the script through the native program and through `other` (its command, as run_bloxen
+// takes it), both with --wav out.wav, each in a directory of its own (named from `tag` and
+// `name`) that starts with `table` as DATA.BLS (none when empty).
+TwoRuns run_both(const std::string& tag, const std::string& name, const std::string& text,
+                 const std::string& table, const std::string& other);
+
+// The same bytes and permissions in both files, or both missing.
+void expect_same_bytes(const std::filesystem::path& native, const std::filesystem::path& other);
+// The same file in both directories, or missing from both.
+void expect_same_file(const TwoRuns& runs, const std::string& file);
+
+// What the other build left is the native program's: the same standard error (`other_err`, the
+// other build's with its line ends as the native program's), the shots the script names as
+// expected, and out.wav and DATA.BLS byte for byte.
+void expect_same_results(const TwoRuns& runs, const std::string& script,
+                         const std::string& other_err);
+
+struct CommandResult {
+    int status = -1;
+    std::string output;  // stdout and stderr
+};
+// `program ARGS` run in `dir`.
+CommandResult run_command_line(const std::string& program, const std::filesystem::path& dir,
+                               const std::string& args);
+
+}  // namespace fixtures

@@ -1,0 +1,203 @@
+// The Windows program (`make windows`) under Wine against the native program: every golden
+// case gives the exit status its script states and the expected shots, and the speaker's WAV
+// and DATA.BLS come out byte for byte as the native program writes them. The suites' names
+// begin with Wine: they share the prefix the wine_prefix fixture makes (tests/CMakeLists.txt).
+#include <gtest/gtest.h>
+
+#if defined(BLOXEN_WINDOWS_EXE)
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "platform/png_image.h"
+#include "support/fixtures.h"
+#include "support/golden.h"
+#include "support/two_builds.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::read_file;
+
+// In the shared prefix; Wine's own notes off.
+const std::string kWine =
+    "WINEPREFIX='" BLOXEN_WINE_PREFIX "' WINEDEBUG=-all wine '" BLOXEN_WINDOWS_EXE "'";
+
+// Text the Windows program printed, with its line ends as the Linux program's.
+std::string unix_lines(std::string text) {
+    for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+    return text;
+}
+
+using Runs = fixtures::TwoRuns;
+using fixtures::expect_same_bytes;
+using fixtures::expect_same_file;
+
+Runs run_both(const std::string& name, const std::string& text, const std::string& table) {
+    return fixtures::run_both("wine", name, text, table, kWine);
+}
+
+// Every picture the native run wrote, with the same pixels in the Windows run's.
+void expect_same_shots(const Runs& runs) {
+    int shots = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(runs.native_dir)) {
+        if (e.path().extension() != ".png") continue;
+        ++shots;
+        std::string error;
+        const std::optional<RgbImage> native = read_png(e.path().string(), &error);
+        const std::optional<RgbImage> wine =
+            read_png((runs.other_dir / e.path().filename()).string(), &error);
+        ASSERT_TRUE(native && wine) << error;
+        EXPECT_EQ(wine->width, native->width);
+        EXPECT_TRUE(wine->pixels == native->pixels) << e.path().filename() << " differs";
+    }
+    EXPECT_GT(shots, 0);
+}
+
+class WineBuild : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(WineBuild, RunsTheGoldenCaseAsTheNativeProgram) {
+    const std::string& name = GetParam();
+    const std::string text = read_file(golden::scripts_dir() / (name + ".script"));
+    const std::optional<int> status = golden::stated_status(text);
+    ASSERT_TRUE(status) << name << " states no exit status";
+
+    const Runs runs = run_both(name, text, "");
+    EXPECT_EQ(runs.other.status, *status) << runs.other.err;
+    fixtures::expect_same_results(runs, text, unix_lines(runs.other.err));
+}
+
+INSTANTIATE_TEST_SUITE_P(WineGolden, WineBuild, ::testing::ValuesIn(golden::case_names()),
+                         golden::test_name);
+
+// A table read, ranked into and saved through the Windows calls: the file is the native
+// program's, byte for byte, and no temporary file is left beside it. Its lines end three
+// ways; all read alike.
+TEST(WineBuildTable, SavesTheTableAsTheNativeProgram) {
+    const std::string text = read_file(fs::path(BLOXEN_TEST_DIR) / "fixtures" / "hs_game.script");
+    ASSERT_FALSE(text.empty());
+    const Runs runs = run_both("hs-game", text, "A:500;\nB:100;\r\nC:50;\r\r\n");
+    EXPECT_EQ(runs.other.status, 0) << runs.other.err;
+    EXPECT_EQ(runs.native.status, 0) << runs.native.err;
+    fixtures::expect_same_results(runs, text, unix_lines(runs.other.err));
+    std::set<std::string> left;
+    for (const fs::directory_entry& e : fs::directory_iterator(runs.other_dir))
+        left.insert(e.path().filename().string());
+    const std::set<std::string> shots_and_run = {"run.script", "stderr.txt", "out.wav", "DATA.BLS"};
+    for (const std::string& name : left) {
+        EXPECT_TRUE(shots_and_run.count(name) || name.ends_with(".png")) << name << " left";
+    }
+}
+
+// A script that carries its table: the Windows program reads it from a temporary file (its C
+// library has no stream over memory), and the save goes to DATA.BLS as on Linux.
+TEST(WineBuildTable, ReadsTheTableAScriptCarries) {
+    const std::string text = "# DATA.BLS\n#| A:500;\n#| B:100;\n" +
+                             read_file(fs::path(BLOXEN_TEST_DIR) / "fixtures" / "hs_game.script");
+    const Runs runs = run_both("hs-carried", text, "");
+    EXPECT_EQ(runs.other.status, runs.native.status) << runs.other.err;
+    EXPECT_EQ(unix_lines(runs.other.err), runs.native.err);
+    expect_same_shots(runs);
+    expect_same_file(runs, "DATA.BLS");
+}
+
+// --user-data keeps DATA.BLS in %APPDATA%\bloxen: Wine's is in the prefix, under the user's
+// profile.
+TEST(WineBuildTable, KeepsTheTableInAppDataWhenAsked) {
+    const fs::path prefix = BLOXEN_WINE_PREFIX;
+    const std::string text = read_file(fs::path(BLOXEN_TEST_DIR) / "fixtures" / "hs_game.script");
+    const fs::path native_home = fixtures::temp_dir("native-user-data-home");
+    Runs runs{
+        fixtures::temp_dir("wine-native-user-data"), fixtures::temp_dir("wine-user-data"), {}, {}};
+    runs.native =
+        fixtures::run_bloxen(runs.native_dir, text, "--user-data",
+                             "XDG_DATA_HOME='" + native_home.string() + "' '" BLOXEN_EXE "'");
+    runs.other = fixtures::run_bloxen(runs.other_dir, text, "--user-data", kWine);
+    ASSERT_EQ(runs.native.status, 0) << runs.native.err;
+    EXPECT_EQ(runs.other.status, 0) << runs.other.err;
+    EXPECT_FALSE(fs::exists(runs.other_dir / "DATA.BLS")) << "not in the working folder";
+    fs::path saved;
+    for (const fs::directory_entry& user : fs::directory_iterator(prefix / "drive_c" / "users")) {
+        const fs::path file = user.path() / "AppData" / "Roaming" / "bloxen" / "DATA.BLS";
+        if (fs::exists(file)) saved = file;
+    }
+    ASSERT_FALSE(saved.empty()) << "no DATA.BLS under %APPDATA%\\bloxen";
+    expect_same_bytes(native_home / "bloxen" / "DATA.BLS", saved);
+    fs::remove_all(saved.parent_path());
+}
+
+TEST(WineBuildCommandLine, KeepsTheNativeContract) {
+    struct Case {
+        const char* args;
+        int status;
+        bool same_output;  // the help names the data directory of its own system
+    };
+    const Case cases[] = {{"--version", 0, true},
+                          {"--help", 0, false},
+                          {"--bogus", 2, true},
+                          {"--script", 2, true},
+                          {"--script missing.script", 2, true},
+                          {"--wav out.wav", 2, true},
+                          {"--record a --replay b", 2, true}};
+    const fs::path dir = fixtures::temp_dir("wine-command-line");
+    for (const Case& c : cases) {
+        const fixtures::CommandResult native =
+            fixtures::run_command_line("'" BLOXEN_EXE "'", dir, c.args);
+        const fixtures::CommandResult wine = fixtures::run_command_line(kWine, dir, c.args);
+        const std::string out = unix_lines(wine.output);
+        EXPECT_EQ(native.status, c.status) << c.args;
+        EXPECT_EQ(wine.status, c.status) << c.args;
+        if (c.same_output) {
+            EXPECT_EQ(out, native.output) << c.args;
+        } else {
+            EXPECT_NE(out.find("%APPDATA%\\bloxen"), std::string::npos) << out;
+        }
+    }
+}
+
+// What a command prints on stdout; empty when it fails.
+std::string output_of(const std::string& command) {
+    std::string out;
+    std::FILE* pipe = ::popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char chunk[4096];
+    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
+    return ::pclose(pipe) == 0 ? out : std::string();
+}
+
+// One file that runs where it is put: 64-bit, no library beside it but those every Windows
+// has, and its icon, version and manifest (per-monitor DPI awareness) inside.
+TEST(WineProgram, IsOneFileWithItsResources) {
+    const std::string dump =
+        output_of("x86_64-w64-mingw32-objdump -p '" BLOXEN_WINDOWS_EXE "' 2>/dev/null");
+    ASSERT_FALSE(dump.empty());
+    EXPECT_NE(dump.find("file format pei-x86-64"), std::string::npos);
+    const std::set<std::string> system = {"KERNEL32.dll", "USER32.dll", "GDI32.dll",
+                                          "WINMM.dll",    "ole32.dll",  "msvcrt.dll"};
+    std::istringstream lines(dump);
+    int dlls = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t at = line.find("DLL Name: ");
+        if (at == std::string::npos) continue;
+        ++dlls;
+        const std::string dll = line.substr(at + 10);
+        EXPECT_TRUE(system.count(dll)) << dll << " is not one of the system's libraries";
+    }
+    EXPECT_GT(dlls, 0);
+
+    const std::string resources =
+        output_of("x86_64-w64-mingw32-windres -i '" BLOXEN_WINDOWS_EXE "' -O rc 2>/dev/null");
+    for (const char* part : {"RT_ICON", "RT_GROUP_ICON", "VERSIONINFO", "RT_MANIFEST",
+                             "PerMonitorV2", "BLOXEN X falling-block puzzle"}) {
+        EXPECT_NE(resources.find(part), std::string::npos) << part;
+    }
+}
+
+}  // namespace
+
+#endif  // BLOXEN_WINDOWS_EXE
