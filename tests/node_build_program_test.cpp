@@ -31,14 +31,7 @@ Runs run_both(const std::string& name, const std::string& text, const std::strin
 class NodeBuild : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(NodeBuild, RunsTheGoldenCaseAsTheNativeProgram) {
-    const std::string& name = GetParam();
-    const std::string text = read_file(golden::scripts_dir() / (name + ".script"));
-    const std::optional<int> status = golden::stated_status(text);
-    ASSERT_TRUE(status) << name << " states no exit status";
-
-    const Runs runs = run_both(name, text, "");
-    EXPECT_EQ(runs.other.status, *status) << runs.other.err;
-    fixtures::expect_same_results(runs, text, runs.other.err);
+    fixtures::expect_golden_case("node", GetParam(), kNode);
 }
 
 INSTANTIATE_TEST_SUITE_P(Golden, NodeBuild, ::testing::ValuesIn(golden::case_names()),
@@ -48,12 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Golden, NodeBuild, ::testing::ValuesIn(golden::case_nam
 // is the native program's, byte for byte. Its lines end three ways; all read alike, so the
 // shots are those of the native program's own test of this game.
 TEST(NodeBuildTable, SavesTheTableAsTheNativeProgram) {
-    const std::string text = read_file(fs::path(BLOXEN_TEST_DIR) / "fixtures" / "hs_game.script");
-    ASSERT_FALSE(text.empty());
-    const Runs runs = run_both("hs-game", text, "A:500;\nB:100;\r\nC:50;\r\r\n");
-    EXPECT_EQ(runs.other.status, 0) << runs.other.err;
-    EXPECT_EQ(runs.native.status, 0) << runs.native.err;
-    fixtures::expect_same_results(runs, text, runs.other.err);
+    fixtures::expect_table_game("node", kNode);
 }
 
 // Scripts that the native program refuses with status 2 are refused alike, with the same

@@ -62,14 +62,7 @@ void expect_same_shots(const Runs& runs) {
 class WineBuild : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(WineBuild, RunsTheGoldenCaseAsTheNativeProgram) {
-    const std::string& name = GetParam();
-    const std::string text = read_file(golden::scripts_dir() / (name + ".script"));
-    const std::optional<int> status = golden::stated_status(text);
-    ASSERT_TRUE(status) << name << " states no exit status";
-
-    const Runs runs = run_both(name, text, "");
-    EXPECT_EQ(runs.other.status, *status) << runs.other.err;
-    fixtures::expect_same_results(runs, text, unix_lines(runs.other.err));
+    fixtures::expect_golden_case("wine", GetParam(), kWine, unix_lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(WineGolden, WineBuild, ::testing::ValuesIn(golden::case_names()),
@@ -79,12 +72,7 @@ INSTANTIATE_TEST_SUITE_P(WineGolden, WineBuild, ::testing::ValuesIn(golden::case
 // program's, byte for byte, and no temporary file is left beside it. Its lines end three
 // ways; all read alike.
 TEST(WineBuildTable, SavesTheTableAsTheNativeProgram) {
-    const std::string text = read_file(fs::path(BLOXEN_TEST_DIR) / "fixtures" / "hs_game.script");
-    ASSERT_FALSE(text.empty());
-    const Runs runs = run_both("hs-game", text, "A:500;\nB:100;\r\nC:50;\r\r\n");
-    EXPECT_EQ(runs.other.status, 0) << runs.other.err;
-    EXPECT_EQ(runs.native.status, 0) << runs.native.err;
-    fixtures::expect_same_results(runs, text, unix_lines(runs.other.err));
+    const Runs runs = fixtures::expect_table_game("wine", kWine, unix_lines);
     std::set<std::string> left;
     for (const fs::directory_entry& e : fs::directory_iterator(runs.other_dir))
         left.insert(e.path().filename().string());

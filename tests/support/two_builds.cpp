@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "support/golden.h"
 #include "support/shots.h"
 
 namespace fixtures {
@@ -20,6 +21,26 @@ TwoRuns run_both(const std::string& tag, const std::string& name, const std::str
     }
     runs.native = run_bloxen(runs.native_dir, text, "--wav out.wav");
     runs.other = run_bloxen(runs.other_dir, text, "--wav out.wav", other);
+    return runs;
+}
+
+void expect_golden_case(const std::string& tag, const std::string& name, const std::string& other,
+                        SameLines same_lines) {
+    const std::string text = read_file(golden::scripts_dir() / (name + ".script"));
+    const std::optional<int> status = golden::stated_status(text);
+    ASSERT_TRUE(status) << name << " states no exit status";
+    const TwoRuns runs = run_both(tag, name, text, "", other);
+    EXPECT_EQ(runs.other.status, *status) << runs.other.err;
+    expect_same_results(runs, text, same_lines ? same_lines(runs.other.err) : runs.other.err);
+}
+
+TwoRuns expect_table_game(const std::string& tag, const std::string& other, SameLines same_lines) {
+    const std::string text = read_file(fs::path(BLOXEN_TEST_DIR) / "fixtures" / "hs_game.script");
+    EXPECT_FALSE(text.empty());
+    const TwoRuns runs = run_both(tag, "hs-game", text, "A:500;\nB:100;\r\nC:50;\r\r\n", other);
+    EXPECT_EQ(runs.other.status, 0) << runs.other.err;
+    EXPECT_EQ(runs.native.status, 0) << runs.native.err;
+    expect_same_results(runs, text, same_lines ? same_lines(runs.other.err) : runs.other.err);
     return runs;
 }
 

@@ -33,6 +33,21 @@ void expect_same_file(const TwoRuns& runs, const std::string& file);
 void expect_same_results(const TwoRuns& runs, const std::string& script,
                          const std::string& other_err);
 
+// The other build's standard error with its line ends as the native program's; none where
+// they are already.
+using SameLines = std::string (*)(std::string);
+
+// Golden case `name` through both builds: the other ends with the status its script states
+// and leaves what the native program leaves.
+void expect_golden_case(const std::string& tag, const std::string& name, const std::string& other,
+                        SameLines same_lines = nullptr);
+
+// The game of tests/fixtures/hs_game.script on a table whose lines end three ways (all read
+// alike): both builds end with 0 and leave the same results. The runs, for what a build checks
+// besides.
+TwoRuns expect_table_game(const std::string& tag, const std::string& other,
+                          SameLines same_lines = nullptr);
+
 struct CommandResult {
     int status = -1;
     std::string output;  // stdout and stderr

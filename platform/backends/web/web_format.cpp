@@ -21,14 +21,14 @@ struct Sink {
     }
 };
 
-struct Spec {
+struct Conversion {
     bool left = false, plus = false, space = false, zero = false;
     int width = 0;
     int precision = -1;
 };
 
 // One decimal conversion: `magnitude` with its sign.
-void put_integer(Sink& sink, const Spec& spec, std::uintmax_t magnitude, bool negative) {
+void put_integer(Sink& sink, const Conversion& conv, std::uintmax_t magnitude, bool negative) {
     char digits[sizeof(std::uintmax_t) * 3 + 1];
     int n = 0;
     while (magnitude != 0) {
@@ -36,25 +36,25 @@ void put_integer(Sink& sink, const Spec& spec, std::uintmax_t magnitude, bool ne
         magnitude /= 10;
     }
     // A precision of 0 prints no digit for 0; none prints one.
-    const int precision = spec.precision < 0 ? 1 : spec.precision;
-    const char* sign = negative ? "-" : spec.plus ? "+" : spec.space ? " " : "";
+    const int precision = conv.precision < 0 ? 1 : conv.precision;
+    const char* sign = negative ? "-" : conv.plus ? "+" : conv.space ? " " : "";
     const int zeros = precision > n ? precision - n : 0;
     const int body = int(std::strlen(sign)) + zeros + n;
-    const int pad = spec.width > body ? spec.width - body : 0;
-    const bool zero_pad = spec.zero && !spec.left && spec.precision < 0;
-    if (!spec.left && !zero_pad) sink.repeat(' ', pad);
+    const int pad = conv.width > body ? conv.width - body : 0;
+    const bool zero_pad = conv.zero && !conv.left && conv.precision < 0;
+    if (!conv.left && !zero_pad) sink.repeat(' ', pad);
     for (const char* s = sign; *s; ++s) sink.put(*s);
     if (zero_pad) sink.repeat('0', pad);
     sink.repeat('0', zeros);
     while (n > 0) sink.put(digits[--n]);
-    if (spec.left) sink.repeat(' ', pad);
+    if (conv.left) sink.repeat(' ', pad);
 }
 
-void put_text(Sink& sink, const Spec& spec, const char* text, std::size_t length) {
-    const int pad = spec.width > int(length) ? spec.width - int(length) : 0;
-    if (!spec.left) sink.repeat(' ', pad);
+void put_text(Sink& sink, const Conversion& conv, const char* text, std::size_t length) {
+    const int pad = conv.width > int(length) ? conv.width - int(length) : 0;
+    if (!conv.left) sink.repeat(' ', pad);
     for (std::size_t i = 0; i < length; ++i) sink.put(text[i]);
-    if (spec.left) sink.repeat(' ', pad);
+    if (conv.left) sink.repeat(' ', pad);
 }
 
 enum class Length { Int, Long, LongLong, Size };
@@ -95,28 +95,28 @@ int vformat(char* out, std::size_t size, const char* format, va_list args_in) {
             continue;
         }
         const char* start = f++;
-        Spec spec;
+        Conversion conv;
         for (;; ++f) {
             if (*f == '-')
-                spec.left = true;
+                conv.left = true;
             else if (*f == '+')
-                spec.plus = true;
+                conv.plus = true;
             else if (*f == ' ')
-                spec.space = true;
+                conv.space = true;
             else if (*f == '0')
-                spec.zero = true;
+                conv.zero = true;
             else
                 break;
         }
-        spec.width = number(f, args);
-        if (spec.width < 0) {
-            spec.left = true;
-            spec.width = -spec.width;
+        conv.width = number(f, args);
+        if (conv.width < 0) {
+            conv.left = true;
+            conv.width = -conv.width;
         }
         if (*f == '.') {
             ++f;
-            spec.precision = number(f, args);
-            if (spec.precision < 0) spec.precision = -1;
+            conv.precision = number(f, args);
+            if (conv.precision < 0) conv.precision = -1;
         }
         Length length = Length::Int;
         if (*f == 'l') {
@@ -130,20 +130,20 @@ int vformat(char* out, std::size_t size, const char* format, va_list args_in) {
                 const std::intmax_t v = signed_arg(length, args);
                 const std::uintmax_t magnitude =
                     v < 0 ? std::uintmax_t(0) - std::uintmax_t(v) : std::uintmax_t(v);
-                put_integer(sink, spec, magnitude, v < 0);
+                put_integer(sink, conv, magnitude, v < 0);
                 break;
             }
             case 'c': {
                 const char c = char(va_arg(args, int));
-                put_text(sink, spec, &c, 1);
+                put_text(sink, conv, &c, 1);
                 break;
             }
             case 's': {
                 const char* s = va_arg(args, const char*);
                 if (!s) s = "(null)";
                 std::size_t n = 0;
-                while (s[n] && (spec.precision < 0 || n < std::size_t(spec.precision))) ++n;
-                put_text(sink, spec, s, n);
+                while (s[n] && (conv.precision < 0 || n < std::size_t(conv.precision))) ++n;
+                put_text(sink, conv, s, n);
                 break;
             }
             case '%':
