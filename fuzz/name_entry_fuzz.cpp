@@ -99,11 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     char saved[table_text::kMaxTableBytes];
     const std::size_t saved_size = table_text::format_table(scores, saved);
-    std::FILE* file = ::fmemopen(saved, saved_size, "rb");
-    CHECK(file != nullptr);
     score loaded[10] = {};
-    table_text::read_table(file, loaded);
-    std::fclose(file);
+    table_text::read_table({saved, saved_size}, loaded);
     for (int i = 0; i < 10; ++i) {
         CHECK(std::strcmp(scores[i].name, loaded[i].name) == 0);
         CHECK(scores[i].points == loaded[i].points);

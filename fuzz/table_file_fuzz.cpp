@@ -12,11 +12,7 @@ namespace {
 
 void load(const void* bytes, std::size_t size, score (&table)[10]) {
     std::memset(table, 0, sizeof table);
-    if (size == 0) return;  // an empty file reads like a missing one
-    std::FILE* file = ::fmemopen(const_cast<void*>(bytes), size, "rb");
-    CHECK(file != nullptr);
-    table_text::read_table(file, table);
-    std::fclose(file);
+    table_text::read_table({static_cast<const char*>(bytes), size}, table);
 }
 
 }  // namespace

@@ -25,10 +25,7 @@ void clear(score (&table)[10]) {
 // the same table.
 void read_into(score (&table)[10], const std::string& path) {
     clear(table);
-    std::FILE* load_str = data_file::open_for_reading(path);
-    if (!load_str) return;
-    table_text::read_table(load_str, table);
-    std::fclose(load_str);
+    table_text::read_table(data_file::read_bytes(path), table);
 }
 
 // Mended: a save keeps what another copy of the game saved. Each copy wrote back the table

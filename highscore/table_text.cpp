@@ -1,6 +1,7 @@
 #include "highscore/table_text.h"
 
 #include <cinttypes>
+#include <cstdio>
 #include <cstring>
 
 namespace table_text {
@@ -18,24 +19,24 @@ bool is_c_space(char c) {
 
 int DosTextReader::next() {
     while (!ended_) {
-        const int c = bytes_read_ < kMaxBytesRead ? std::fgetc(file_) : EOF;
-        ++bytes_read_;
         const data_file::TextByte kind =
-            c == EOF ? data_file::TextByte::End : data_file::text_byte(char(c));
+            at_ == bytes_.size() ? data_file::TextByte::End : data_file::text_byte(bytes_[at_]);
         if (kind == data_file::TextByte::End) {
             ended_ = true;
         } else if (kind == data_file::TextByte::Data) {
-            return c;
+            return static_cast<unsigned char>(bytes_[at_++]);
+        } else {
+            ++at_;
         }
     }
-    return EOF;
+    return -1;
 }
 
 bool DosTextReader::read_line(char* buffer, int size, int* length) {
     int n = 0;
     while (n < size - 1) {
         const int c = next();
-        if (c == EOF) break;
+        if (c < 0) break;
         buffer[n++] = char(c);
         if (c == kLf) break;
     }
@@ -97,8 +98,8 @@ std::size_t format_line(const score& entry, char* out, std::size_t size) {
     return written;
 }
 
-void read_table(std::FILE* file, score (&table)[10]) {
-    DosTextReader text(file);
+void read_table(std::string_view bytes, score (&table)[10]) {
+    DosTextReader text(bytes);
     // Mended: broken lines in DATA.BLS give sane entries: a line is read 29 characters at a
     // time, and the reader stops at its limit.
     char temp[31];

@@ -2,22 +2,18 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
+#include <string_view>
 
 #include "highscore/table.h"
 #include "platform/data_file.h"
 
 namespace table_text {
 
-// The game never writes more than a few hundred bytes; a file past this size is read no
-// further, so a huge or endless file (a long run of CRs, say) cannot stall the start.
-inline constexpr long kMaxBytesRead = long(data_file::kMaxBytes);
-
-// A DOS text-mode read stream over a binary one: every CR byte vanishes and a Ctrl-Z byte
+// A DOS text-mode read stream over the file's bytes: every CR byte vanishes and a Ctrl-Z byte
 // (26) ends the data.
 class DosTextReader {
   public:
-    explicit DosTextReader(std::FILE* file) : file_(file) {}
+    explicit DosTextReader(std::string_view bytes) : bytes_(bytes) {}
 
     // Like fgets(buffer, size, stream): the characters up to and including the next LF, at
     // most size - 1 of them, then a 0. False when the data has ended before any character.
@@ -25,10 +21,10 @@ class DosTextReader {
     bool read_line(char* buffer, int size, int* length);
 
   private:
-    int next();  // the next data byte, or EOF
+    int next();  // the next data byte, or -1 at the end of the data
 
-    std::FILE* file_;
-    long bytes_read_ = 0;
+    std::string_view bytes_;
+    std::size_t at_ = 0;
     bool ended_ = false;
 };
 
@@ -46,8 +42,8 @@ std::size_t format_line(const score& entry, char* out, std::size_t size);
 // The most bytes a saved table takes.
 inline constexpr std::size_t kMaxTableBytes = 10 * 48;
 
-// Fills the cleared `table` from a DATA.BLS stream opened in binary mode, as far as it goes.
-void read_table(std::FILE* file, score (&table)[10]);
+// Fills the cleared `table` from the bytes of a DATA.BLS, as far as they go.
+void read_table(std::string_view bytes, score (&table)[10]);
 
 // The bytes of DATA.BLS for `table`; returns how many were written to `out`.
 std::size_t format_table(const score (&table)[10], char (&out)[kMaxTableBytes]);

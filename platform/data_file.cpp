@@ -6,11 +6,6 @@
 
 #ifdef _WIN32
 #include <io.h>
-#include <process.h>
-#include <share.h>
-
-#include <cerrno>
-#include <filesystem>
 #endif
 
 #include "platform/data_dir.h"
@@ -30,8 +25,6 @@ Copy state;
 // The file's bytes as this run last read or saved them, once it has; a missing file reads as
 // an empty one.
 std::optional<std::string> seen;
-// What a stream over the file reads.
-std::string read_buffer;
 std::string out_path;
 void (*reread_store)() = nullptr;
 void (*after_save_hook)() = nullptr;
@@ -73,47 +66,6 @@ std::optional<std::string> read_file(const std::string& path) {
     return bytes;
 }
 
-#ifdef _WIN32
-// The C library there has no stream over memory: the bytes go to a file of their own in the
-// temporary directory, which the system deletes when the stream is closed or the program
-// ends.
-std::FILE* stream_over(const std::string& bytes) {
-    if (bytes.empty()) return nullptr;
-    std::error_code error;
-    const std::filesystem::path dir = std::filesystem::temp_directory_path(error);
-    if (error) return nullptr;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name =
-            "bloxen-table-" + std::to_string(::_getpid()) + "-" + std::to_string(attempt) + ".tmp";
-        const std::string path = (dir / name).string();
-        int fd = -1;
-        const int flags =
-            O_RDWR | O_BINARY | O_NOINHERIT | O_CREAT | O_EXCL | _O_TEMPORARY | _O_SHORT_LIVED;
-        if (::_sopen_s(&fd, path.c_str(), flags, _SH_DENYRW, _S_IREAD | _S_IWRITE) != 0) {
-            if (errno == EEXIST) continue;
-            return nullptr;
-        }
-        std::FILE* file = ::_fdopen(fd, "w+b");
-        if (!file) {
-            ::_close(fd);
-            return nullptr;
-        }
-        if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() ||
-            std::fseek(file, 0, SEEK_SET) != 0) {
-            std::fclose(file);
-            return nullptr;
-        }
-        return file;
-    }
-    return nullptr;
-}
-#else
-std::FILE* stream_over(const std::string& bytes) {
-    if (bytes.empty()) return nullptr;
-    return ::fmemopen(const_cast<char*>(bytes.data()), bytes.size(), "rb");
-}
-#endif
-
 }  // namespace
 
 std::string table_path() {
@@ -121,18 +73,17 @@ std::string table_path() {
     return data_dir::available() ? data_dir::path("DATA.BLS") : "";
 }
 
-std::FILE* open_for_reading(const std::string& path) {
+std::string read_bytes(const std::string& path) {
     if (!state.in_use) {
         seen = read_file(path).value_or("");
-        read_buffer = *seen;
-        return stream_over(read_buffer);
+        return *seen;
     }
     if (!state.loaded) {
         state.loaded = true;
         state.bytes = read_file(path).value_or("");
     }
     seen = state.bytes;
-    return stream_over(state.bytes);
+    return state.bytes;
 }
 
 bool changed_since_seen(const std::string& path) {

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -14,10 +13,11 @@ namespace data_file {
 // when asked (--user-data); "" when there is no directory for it.
 std::string table_path();
 
-// The table file at `path` opened for binary reading, or nullptr when it is missing, not a
-// plain file or `path` is empty. With a copy in use, a stream over the copy instead (an
-// empty copy reads as a missing file). What it reads is what this run has seen of the file.
-std::FILE* open_for_reading(const std::string& path);
+// The bytes of the table file at `path`, at most kMaxBytes of them, read in binary; none when
+// it is missing, not a plain file or `path` is empty (an empty file reads like a missing one).
+// With a copy in use, the copy's bytes instead. What it gives is what this run has seen of the
+// file.
+std::string read_bytes(const std::string& path);
 
 // Whether the stored table is no longer what this run last read or saved: another copy of
 // the game has saved since. It is read afresh for this, after the platform's reread (where
