@@ -19,6 +19,9 @@ namespace replace_file {
 
 namespace {
 
+using file_links::directory_of;
+using file_links::name_of;
+
 void (*before_rename)() = nullptr;
 
 bool write_all(int fd, const char* bytes, std::size_t size) {
@@ -31,16 +34,6 @@ bool write_all(int fd, const char* bytes, std::size_t size) {
         size -= std::size_t(n);
     }
     return true;
-}
-
-std::string directory_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string name_of(const std::string& path) {
-    return path.substr(path.rfind('/') + 1);
 }
 
 // Makes the rename itself durable; a file system that cannot sync a directory still has

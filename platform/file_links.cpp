@@ -11,16 +11,6 @@
 
 namespace file_links {
 
-namespace {
-
-std::string directory_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-}  // namespace
-
 std::optional<std::string> target(const std::string& path, std::string* why) {
     std::string p = path;
     for (int links = 0;; ++links) {

@@ -4,8 +4,28 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace file_links {
+
+#ifdef _WIN32
+inline constexpr std::string_view kSeparators = "/\\";
+#else
+inline constexpr std::string_view kSeparators = "/";
+#endif
+
+// The directory `path` names its file in ("." for a bare name).
+inline std::string directory_of(const std::string& path) {
+    const std::size_t slash = path.find_last_of(kSeparators);
+    if (slash == std::string::npos) return ".";
+    return path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// The file's own name, without its directory.
+inline std::string name_of(const std::string& path) {
+    const std::size_t slash = path.find_last_of(kSeparators);
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
 
 // As many links as the system itself follows in one path; a longer chain is taken for a loop.
 inline constexpr int kMaxLinks = 40;

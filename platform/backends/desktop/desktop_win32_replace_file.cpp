@@ -14,22 +14,15 @@
 #include "highscore/replace_file.h"
 #include "highscore/replace_file_names.h"
 #include "platform/backends/desktop/desktop_win32_text.h"
+#include "platform/file_links.h"
 
 namespace replace_file {
 namespace {
 
+using file_links::directory_of;
+using file_links::name_of;
+
 void (*before_rename)() = nullptr;
-
-std::string directory_of(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? path.substr(0, 1) : path.substr(0, slash);
-}
-
-std::string name_of(const std::string& path) {
-    const std::size_t slash = path.find_last_of("/\\");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 bool write_all(HANDLE file, const char* bytes, std::size_t size) {
     while (size > 0) {
