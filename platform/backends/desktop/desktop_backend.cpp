@@ -20,8 +20,6 @@
 namespace desktop {
 namespace {
 
-constexpr std::int64_t kMsPerDay = 24 * 60 * 60 * 1000;
-
 class SystemClocks final : public Clocks {
   public:
     std::int64_t steady_ns() override { return desktop::steady_ns(); }
@@ -150,7 +148,7 @@ void DesktopBackend::tone(unsigned hz) {
 }
 
 void DesktopBackend::sound() {
-    const unsigned hz = muted_ || paused_ ? 0 : wanted_hz_;
+    const unsigned hz = muted_ || clock_.paused() ? 0 : wanted_hz_;
     if (hz == sent_hz_) return;
     if (host_) host_->tone(hz);
     sent_hz_ = hz;
@@ -166,14 +164,11 @@ void DesktopBackend::close_idle_audio() {
 }
 
 std::int64_t DesktopBackend::game_steady_ms() {
-    if (paused_) return pause_began_ms_ - paused_total_ms_;
-    return clocks_.steady_ms() - paused_total_ms_;
+    return clock_.steady(clocks_.steady_ms());
 }
 
 std::int64_t DesktopBackend::game_ms_since_midnight() {
-    if (paused_) return frozen_day_ms_;
-    const std::int64_t ms = clocks_.ms_since_midnight() - paused_total_ms_;
-    return (ms % kMsPerDay + kMsPerDay) % kMsPerDay;
+    return clock_.day(clocks_.ms_since_midnight());
 }
 
 int DesktopBackend::sooner(int ms) {
@@ -199,7 +194,7 @@ void DesktopBackend::pump_once(int timeout_ms) {
         } while (host_->next_event(event, 0));
     }
     pause_if_left();
-    if (!paused_) keys_.repeat(clocks_.steady_ms());
+    if (!clock_.paused()) keys_.repeat(clocks_.steady_ms());
     if (notice_ && clocks_.steady_ms() >= notice_until_ms_) {
         notice_ = nullptr;
         full_ = true;
@@ -209,7 +204,7 @@ void DesktopBackend::pump_once(int timeout_ms) {
 
 void DesktopBackend::pump(int timeout_ms) {
     pump_once(timeout_ms);
-    while (paused_ && host_) {
+    while (clock_.paused() && host_) {
         present(screen_frame);
         pump_once(sooner(-1));
     }
@@ -234,7 +229,7 @@ void DesktopBackend::handle(const Event& event) {
             keys_.key_up(event.usage);
             break;
         case Event::Text:
-            if (!paused_) keys_.text(event.text, clocks_.steady_ms());
+            if (!clock_.paused()) keys_.text(event.text, clocks_.steady_ms());
             break;
         case Event::FocusLost:
         case Event::Minimised:
@@ -244,7 +239,7 @@ void DesktopBackend::handle(const Event& event) {
             // The game pauses once the window has stayed left a moment: a report of focus
             // lost or of the window hidden that the window system takes back at once (focus
             // or sight back within it) changes nothing for the player, and must not pause.
-            if (!paused_ && !pause_due_ms_) pause_due_ms_ = clocks_.steady_ms() + kLeftMs;
+            if (!clock_.paused() && !pause_due_ms_) pause_due_ms_ = clocks_.steady_ms() + kLeftMs;
             break;
         case Event::FocusGained:
             pause_due_ms_.reset();
@@ -257,7 +252,7 @@ void DesktopBackend::handle(const Event& event) {
             full_ = true;
             break;
         case Event::PadDown:
-            if (paused_) {
+            if (clock_.paused()) {
                 resume();
                 break;
             }
@@ -266,7 +261,7 @@ void DesktopBackend::handle(const Event& event) {
         case Event::PadUp:
         case Event::PadMotion:
         case Event::PadRemoved:
-            if (!paused_ || event.kind == Event::PadRemoved)
+            if (!clock_.paused() || event.kind == Event::PadRemoved)
                 pads_.handle(event, clocks_.steady_ms());
             break;
         default:
@@ -292,13 +287,13 @@ void DesktopBackend::on_key_down(const Event& event) {
         notice(muted_ ? "Sound off" : "Sound on");
         return sound();
     }
-    if (usage == usb::kPause) return paused_ ? resume() : pause();
-    if (usage == usb::kF1 && !paused_) {
+    if (usage == usb::kPause) return clock_.paused() ? resume() : pause();
+    if (usage == usb::kF1 && !clock_.paused()) {
         pause();
         keys_panel_ = true;
         return;
     }
-    if (paused_) {
+    if (clock_.paused()) {
         // A modifier or lock does not end a pause, so Alt+Enter still works in one.
         if (!key_rules::is_modifier_or_lock(usage)) resume();
         return;
@@ -308,27 +303,24 @@ void DesktopBackend::on_key_down(const Event& event) {
 
 void DesktopBackend::pause() {
     pause_due_ms_.reset();
-    if (paused_) return;
-    frozen_day_ms_ = game_ms_since_midnight();
-    pause_began_ms_ = clocks_.steady_ms();
-    paused_ = true;
+    if (clock_.paused()) return;
+    clock_.pause(clocks_.steady_ms(), clocks_.ms_since_midnight());
     full_ = true;
     sound();
 }
 
 void DesktopBackend::resume() {
-    if (!paused_) return;
-    paused_total_ms_ += clocks_.steady_ms() - pause_began_ms_;
-    paused_ = false;
+    if (!clock_.paused()) return;
+    clock_.resume(clocks_.steady_ms());
     keys_panel_ = false;
     full_ = true;
     sound();
 }
 
 Overlay DesktopBackend::overlay() const {
-    const Overlay::Panel panel = !paused_      ? Overlay::None
-                                 : keys_panel_ ? Overlay::Keys
-                                               : Overlay::Paused;
+    const Overlay::Panel panel = !clock_.paused() ? Overlay::None
+                                 : keys_panel_    ? Overlay::Keys
+                                                  : Overlay::Paused;
     return {panel, notice_};
 }
 

@@ -17,6 +17,7 @@
 #include "platform/backends/desktop/desktop_pad.h"
 #include "platform/backends/desktop/desktop_present.h"
 #include "platform/backends/keys/key_rules.h"
+#include "platform/pause_clock.h"
 
 namespace desktop {
 
@@ -43,7 +44,7 @@ class DesktopBackend final : public Backend {
     // One event from the host, as the window's event loop handles it.
     void handle(const Event& event);
 
-    bool paused() const { return paused_; }
+    bool paused() const { return clock_.paused(); }
     // What the window shows over the picture now.
     Overlay overlay() const;
     bool muted() const { return muted_; }
@@ -83,7 +84,7 @@ class DesktopBackend final : public Backend {
     bool full_ = true;
     bool fullscreen_ = false;
     bool muted_ = false;
-    bool paused_ = false;
+    PauseClock clock_;
     bool keys_panel_ = false;
     std::optional<std::int64_t> pause_due_ms_;  // steady: the window was left, not yet long
     std::string settings_path_;
@@ -92,9 +93,6 @@ class DesktopBackend final : public Backend {
     int scale_ = 0;        // of the last one  // the pause is F1's, showing the keys
     const char* notice_ = nullptr;
     std::int64_t notice_until_ms_ = 0;  // steady
-    std::int64_t pause_began_ms_ = 0;   // steady
-    std::int64_t paused_total_ms_ = 0;  // steady time spent paused
-    std::int64_t frozen_day_ms_ = 0;    // the time of day the game saw when it paused
     unsigned wanted_hz_ = 0;            // the game's tone
     unsigned sent_hz_ = 0;              // the tone the host plays
     bool audio_open_ = false;

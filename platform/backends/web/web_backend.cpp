@@ -20,6 +20,7 @@
 #include "platform/frame.h"
 #include "platform/keyboard.h"
 #include "platform/palette.h"
+#include "platform/pause_clock.h"
 
 namespace {
 
@@ -134,8 +135,6 @@ std::int64_t steady_ms() {
     return std::int64_t(emscripten_get_now());
 }
 
-constexpr std::int64_t kMsPerDay = 24 * 60 * 60 * 1000;
-
 class WebBackend final : public Backend {
   public:
     WebBackend() { listen_js(dom_code, dom_text); }
@@ -193,7 +192,7 @@ class WebBackend final : public Backend {
 
     void tone(unsigned hz) override {
         wanted_hz_ = hz;
-        tone_js(paused_ ? 0 : int(hz));
+        tone_js(clock_.paused() ? 0 : int(hz));
     }
 
     std::uint32_t time_seed() override { return std::uint32_t(std::time(nullptr)); }
@@ -212,7 +211,7 @@ class WebBackend final : public Backend {
         present(screen_frame);
         unlisten_js();
         tone_js(0);
-        if (paused_) paused_js(0);
+        if (clock_.paused()) paused_js(0);
     }
 
   private:
@@ -239,7 +238,7 @@ class WebBackend final : public Backend {
         wait_js(std::max(ms, -1.0));
         if (quit_asked) std::exit(0);
         // Paused, the game waits here with its clocks standing still until a key goes on.
-        while (paused_) {
+        while (clock_.paused()) {
             present(screen_frame);
             wait_js(-1);
             if (quit_asked) std::exit(0);
@@ -247,29 +246,20 @@ class WebBackend final : public Backend {
     }
 
     // The game's clocks, which stand still while it is paused.
-    std::int64_t game_ms() const {
-        return (paused_ ? pause_began_ms_ : steady_ms()) - paused_total_ms_;
-    }
-    std::int64_t game_day_ms() const {
-        if (paused_) return frozen_day_ms_;
-        const std::int64_t ms = std::int64_t(ms_of_day()) - paused_total_ms_;
-        return (ms % kMsPerDay + kMsPerDay) % kMsPerDay;
-    }
+    std::int64_t game_ms() const { return clock_.steady(steady_ms()); }
+    std::int64_t game_day_ms() const { return clock_.day(std::int64_t(ms_of_day())); }
 
     // As the desktop does when its window loses the keyboard.
     void pause() {
-        if (paused_) return;
-        frozen_day_ms_ = game_day_ms();
-        pause_began_ms_ = steady_ms();
-        paused_ = true;
+        if (clock_.paused()) return;
+        clock_.pause(steady_ms(), std::int64_t(ms_of_day()));
         tone_js(0);
         paused_js(1);
     }
 
     void resume() {
-        if (!paused_) return;
-        paused_total_ms_ += steady_ms() - pause_began_ms_;
-        paused_ = false;
+        if (!clock_.paused()) return;
+        clock_.resume(steady_ms());
         tone_js(int(wanted_hz_));
         paused_js(0);
         wake_js();
@@ -286,7 +276,7 @@ class WebBackend final : public Backend {
         }
         const bool typing = keyboard::typing();
         if (web_keys::browser_only(e.code, typing)) return false;
-        if (paused_) {
+        if (clock_.paused()) {
             // The key that goes on is not passed on; a modifier alone does not go on.
             if (e.repeat || key_rules::is_modifier_or_lock(web_keys::usage(e.code))) return false;
             resume();
@@ -309,10 +299,7 @@ class WebBackend final : public Backend {
 
   private:
     bool upload_all_ = true;
-    bool paused_ = false;
-    std::int64_t pause_began_ms_ = 0;   // steady
-    std::int64_t paused_total_ms_ = 0;  // steady time spent paused
-    std::int64_t frozen_day_ms_ = 0;    // the time of day the game saw when it paused
+    PauseClock clock_;  // the game's, standing still while it is paused
     unsigned wanted_hz_ = 0;
     std::vector<std::uint32_t> rgba_ = std::vector<std::uint32_t>(kScreenWidth * kScreenHeight);
     // A full buffer drops the keystroke, as the BIOS did.
