@@ -54,7 +54,10 @@
   const speaker = {
     context: null, oscillator: null, gain: null, hz: 0, muted: settings.get("muted") === "1",
     start() {
-      if (this.context) return void (document.hidden || this.context.resume());
+      if (this.context) {
+        if (this.context.state !== "running" && !document.hidden) this.context.resume();
+        return;
+      }
       const Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) return;
       this.context = new Context();
@@ -314,15 +317,24 @@
       .catch(() => {});
   }
 
+  // A key that is not the keyboard's (a gamepad's, an on-screen one) pressed or released on the
+  // canvas, as a key of the US layout would be: the same path and rules as a real key.
+  const kTyped = { Space: " ", BracketRight: "]", Slash: "/" };
+  function sendKey(down, code) {
+    canvas.dispatchEvent(new KeyboardEvent(down ? "keydown" : "keyup",
+                                           { code, key: kTyped[code] || code, bubbles: true, cancelable: true }));
+  }
+  window.bloxenKey = sendKey;
+
   // A gamepad stands for keys as on the desktop: the d-pad and the left stick are the arrow
   // keys, A and Start are Space, Back is Escape, the right shoulder the faster key and the
   // left the slower (as the US layout types them). Each change is a key event on the canvas,
   // so the game's own key rules (repeat, pause) apply.
-  // code: [key, buttons, stick axis, side of it]
+  // code: [buttons, stick axis, side of it]
   const kPadKeys = {
-    Space: [" ", [0, 9]], Escape: ["Escape", [8]], BracketRight: ["]", [5]], Slash: ["/", [4]],
-    ArrowUp: [, [12], 1, -1], ArrowDown: [, [13], 1, 1], ArrowLeft: [, [14], 0, -1],
-    ArrowRight: [, [15], 0, 1],
+    Space: [[0, 9]], Escape: [[8]], BracketRight: [[5]], Slash: [[4]],
+    ArrowUp: [[12], 1, -1], ArrowDown: [[13], 1, 1], ArrowLeft: [[14], 0, -1],
+    ArrowRight: [[15], 0, 1],
   };
   const kDeadZone = 12000 / 32767;
   const held = new Set();  // "pad code" of each control held
@@ -330,14 +342,13 @@
     const name = pad + " " + code;
     if (held.has(name) === down) return;
     if (down) held.add(name); else held.delete(name);
-    canvas.dispatchEvent(new KeyboardEvent(down ? "keydown" : "keyup",
-                                           { code, key: kPadKeys[code][0] || code }));
+    sendKey(down, code);
   }
   function pollPads() {
     const pads = [...navigator.getGamepads()].filter((pad) => pad);
     for (const pad of pads) {
       const lean = (axis) => (Math.abs(pad.axes[axis] || 0) < kDeadZone ? 0 : Math.sign(pad.axes[axis]));
-      for (const [code, [, buttons, axis, side]] of Object.entries(kPadKeys)) {
+      for (const [code, [buttons, axis, side]] of Object.entries(kPadKeys)) {
         const pressed = buttons.some((i) => pad.buttons[i] && pad.buttons[i].pressed);
         padKey(pad.index, code, pressed || (side !== undefined && lean(axis) === side));
       }

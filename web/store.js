@@ -171,7 +171,6 @@ window.bloxenStore = (() => {
     } catch (error) {
       throw new Error(words(error));
     }
-    return old;
   };
   store.previous = async () => (await get([kPrevious]))[0];
   store.undo = async () => {
@@ -182,6 +181,5 @@ window.bloxenStore = (() => {
       throw new Error(words(error));
     }
   };
-  store.failure = () => broken;
   return store;
 })();

@@ -7,16 +7,16 @@
 (() => {
   const canvas = document.getElementById("screen");
   const body = document.body;
-  // [label, DOM code, DOM key, pad (0 left, 1 right), class]
+  // [label, DOM code, pad (0 left, 1 right), class]
   const keys = [
-    ["←", "ArrowLeft", "ArrowLeft", 0],
-    ["→", "ArrowRight", "ArrowRight", 0],
-    ["↓ drop", "ArrowDown", "ArrowDown", 0, "wide"],
-    ["slower", "Slash", "/", 0],
-    ["faster", "BracketRight", "]", 0],
-    ["↑ turn", "ArrowUp", "ArrowUp", 1, "wide"],
-    ["Space", "Space", " ", 1, "wide"],
-    ["hold: Esc", "Escape", "Escape", 1, "esc wide"],
+    ["←", "ArrowLeft", 0],
+    ["→", "ArrowRight", 0],
+    ["↓ drop", "ArrowDown", 0, "wide"],
+    ["slower", "Slash", 0],
+    ["faster", "BracketRight", 0],
+    ["↑ turn", "ArrowUp", 1, "wide"],
+    ["Space", "Space", 1, "wide"],
+    ["hold: Esc", "Escape", 1, "esc wide"],
   ];
   // Escape ends the program: it counts only when held this long.
   const kEscapeHoldMs = 700;
@@ -41,13 +41,10 @@ body.touch.typing #name{display:block}
  background:#000;color:#ff5;border:1px solid #5ff}`;
   document.head.append(css);
 
-  // A key pressed (down) or released on the canvas, as the keyboard would.
-  function send(type, code, key) {
-    canvas.dispatchEvent(new KeyboardEvent(type, { code, key, bubbles: true, cancelable: true }));
-  }
-  function tap(code, key) {
-    send("keydown", code, key);
-    send("keyup", code, key);
+  // A key pressed and released on the canvas, by the page's one way of sending keys.
+  function tap(code) {
+    window.bloxenKey(true, code);
+    window.bloxenKey(false, code);
   }
 
   const pads = [0, 1].map(() => {
@@ -55,7 +52,7 @@ body.touch.typing #name{display:block}
     pad.className = "pad";
     return pad;
   });
-  for (const [label, code, key, side, kind] of keys) {
+  for (const [label, code, side, kind] of keys) {
     const button = document.createElement("div");
     button.textContent = label;
     button.setAttribute("role", "button");
@@ -70,15 +67,15 @@ body.touch.typing #name{display:block}
       pointer = e.pointerId;
       button.setPointerCapture(pointer);
       button.classList.add("held");
-      if (code === "Escape") timer = setTimeout(() => tap(code, key), kEscapeHoldMs);
-      else send("keydown", code, key);
+      if (code === "Escape") timer = setTimeout(() => tap(code), kEscapeHoldMs);
+      else window.bloxenKey(true, code);
     });
     const release = (e) => {
       if (e.pointerId !== pointer) return;
       pointer = null;
       button.classList.remove("held");
       if (code === "Escape") clearTimeout(timer);
-      else send("keyup", code, key);
+      else window.bloxenKey(false, code);
     };
     button.addEventListener("pointerup", release);
     button.addEventListener("pointercancel", release);
@@ -100,14 +97,14 @@ body.touch.typing #name{display:block}
     const now = Array.from(input.value);
     let same = 0;
     while (same < typed.length && typed[same] === now[same]) ++same;
-    for (let i = typed.length; i > same; --i) tap("Backspace", "Backspace");
+    for (let i = typed.length; i > same; --i) tap("Backspace");
     for (const c of now.slice(same)) if (touch.game) touch.game._bloxen_char(c.codePointAt(0));
     typed = now;
   });
   input.addEventListener("keydown", (e) => {
     if (e.key !== "Enter") return;
     e.preventDefault();
-    tap("Enter", "Enter");
+    tap("Enter");
   });
 
   body.append(...pads);
@@ -121,7 +118,7 @@ body.touch.typing #name{display:block}
     if (e.pointerType !== "touch") return;
     e.preventDefault();
     if (touch.typing) input.focus();
-    else tap("Enter", "Enter");
+    else tap("Enter");
   });
   // The click that follows the tap would give the canvas the focus the name input has. Caught
   // first (capture): page.js, which gives the canvas the focus at a click, listened before this

@@ -65,9 +65,14 @@ EM_JS(void, wait_js, (double ms), {
         Module.wake = done;
         if (document.hidden) return;
         if (ms === 0) {
-            const channel = new MessageChannel();
-            channel.port1.onmessage = done;
-            channel.port2.postMessage(0);
+            // One channel for every such turn; a message left from a wait a key ended finds
+            // that wait's `done` gone by, or ends a turn a little sooner.
+            if (!Module.turn) {
+                Module.turn = new MessageChannel();
+                Module.turn.port1.onmessage = () => Module.turnDone();
+            }
+            Module.turnDone = done;
+            Module.turn.port2.postMessage(0);
         } else if (ms > 0) {
             timer = setTimeout(done, ms);
         }
