@@ -6,8 +6,10 @@ set -eu
 dir=$1
 deb=$(find "$dir" -maxdepth 1 -name 'bloxen_*.deb' | head -1)
 [ -n "$deb" ] || { echo "no bloxen_*.deb in $dir: make deb builds it"; exit 1; }
-lintian --fail-on error,warning "$deb" 2>&1 | grep -v 'running with root privileges' || true
-lintian --fail-on error,warning "$deb" >/dev/null 2>&1 || { echo "lintian: errors or warnings"; exit 1; }
+rc=0
+out=$(lintian --fail-on error,warning "$deb" 2>&1) || rc=$?
+printf '%s\n' "$out" | grep -v 'running with root privileges' || true
+[ $rc -eq 0 ] || { echo "lintian: errors or warnings"; exit 1; }
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"

@@ -47,8 +47,9 @@ npm_dirs() {
     esac
 }
 
+groups="play test web fuzz bench deb windows"
 if [ $# -eq 0 ]; then
-    echo "usage: $0 GROUP... (play test web fuzz bench deb windows)" >&2
+    echo "usage: $0 GROUP... ($groups)" >&2
     exit 2
 fi
 
@@ -56,7 +57,7 @@ wanted=""
 dirs=""
 for group in "$@"; do
     if ! list=$(packages "$group"); then
-        echo "$0: no group '$group' (play test web fuzz bench deb)" >&2
+        echo "$0: no group '$group' ($groups)" >&2
         exit 2
     fi
     wanted="$wanted $list"

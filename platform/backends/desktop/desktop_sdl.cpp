@@ -25,8 +25,8 @@
 namespace desktop {
 namespace {
 
-// The name of the desktop entry (data/org.bloxenx.Bloxen.desktop) and of the icons.
-constexpr const char* kAppId = "org.bloxenx.Bloxen";
+// The name of the desktop entry (data/BLOXEN_APP_ID.desktop) and of the icons.
+constexpr const char* kAppId = BLOXEN_APP_ID;
 
 // Set when the X server went away: the window is gone with it, and asking the server to
 // close it would wait for an answer for ever.
