@@ -6,7 +6,7 @@ namespace desktop {
 
 bool Speaker::open() {
     if (device_ != 0) return true;
-    if (no_audio_ || SDL_GetTicks64() < retry_after_ms_) return false;
+    if (no_audio_ || !retry_.may_try(SDL_GetTicks64())) return false;
     if (!audio_started_) {
         const QuietStderr quiet;
         no_audio_ = SDL_InitSubSystem(SDL_INIT_AUDIO) != 0;
@@ -28,9 +28,7 @@ bool Speaker::open() {
                                 SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     }
     if (device_ == 0) {
-        // A device that cannot be had now is asked for again only a while later, so that
-        // the cues of a machine without one cost nothing.
-        retry_after_ms_ = SDL_GetTicks64() + kRetryMs;
+        retry_.failed(SDL_GetTicks64());
         return false;
     }
     wave_.start(have.freq);

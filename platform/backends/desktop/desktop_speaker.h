@@ -25,8 +25,7 @@ class Speaker {
     SDL_AudioDeviceID device_ = 0;
     bool audio_started_ = false;
     bool no_audio_ = false;  // no audio driver at all: not asked again
-    static constexpr Uint64 kRetryMs = 5000;
-    Uint64 retry_after_ms_ = 0;
+    DeviceRetry retry_;
     // Shared with the callback, under the device lock.
     SquareWave wave_;
 };

@@ -44,4 +44,17 @@ class SquareWave {
     double step_ = 0.0;
 };
 
+// A sound device that cannot be had now is asked for again only a while later, so that the
+// cues of a machine without one cost nothing.
+class DeviceRetry {
+  public:
+    static constexpr std::int64_t kWaitMs = 5000;
+
+    bool may_try(std::int64_t now_ms) const { return now_ms >= after_ms_; }
+    void failed(std::int64_t now_ms) { after_ms_ = now_ms + kWaitMs; }
+
+  private:
+    std::int64_t after_ms_ = 0;
+};
+
 }  // namespace desktop

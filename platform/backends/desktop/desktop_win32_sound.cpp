@@ -8,7 +8,7 @@ namespace desktop {
 
 bool WaveSpeaker::open() {
     if (device_) return true;
-    if (steady_ns() / 1000000 < retry_after_ms_) return false;
+    if (!retry_.may_try(steady_ns() / 1000000)) return false;
     WAVEFORMATEX format{};
     format.wFormatTag = WAVE_FORMAT_PCM;
     format.nChannels = 1;
@@ -19,10 +19,8 @@ bool WaveSpeaker::open() {
     if (!done_) done_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     if (!done_ || waveOutOpen(&device_, WAVE_MAPPER, &format, DWORD_PTR(done_), 0,
                               CALLBACK_EVENT) != MMSYSERR_NOERROR) {
-        // A device that cannot be had now is asked for again only a while later, so that the
-        // cues of a machine without one cost nothing.
         device_ = nullptr;
-        retry_after_ms_ = steady_ns() / 1000000 + kRetryMs;
+        retry_.failed(steady_ns() / 1000000);
         return false;
     }
     wave_.start(kRate);

@@ -34,7 +34,6 @@ class WaveSpeaker {
     // Four buffers of about 12 ms: the tone starts within 50 ms of the game's asking.
     static constexpr int kBuffers = 4;
     static constexpr int kSamples = 512;
-    static constexpr std::int64_t kRetryMs = 5000;
 
     bool open();
     // Refills and queues every buffer the device has played; the feeder thread's loop.
@@ -47,7 +46,7 @@ class WaveSpeaker {
     std::array<std::array<std::int16_t, kSamples>, kBuffers> samples_{};
     std::thread feeder_;
     std::atomic<bool> stopping_{false};
-    std::int64_t retry_after_ms_ = 0;
+    DeviceRetry retry_;
     std::mutex lock_;  // the wave's queue of changes, shared with the feeder
     SquareWave wave_;
 };
