@@ -6,9 +6,9 @@
 #include <string>
 
 #include "highscore/ranking.h"
-#include "highscore/replace_file.h"
 #include "highscore/table_text.h"
 #include "platform/data_file.h"
+#include "platform/replace_file.h"
 
 score scores[10];
 

@@ -14,8 +14,8 @@
 #include <fstream>
 #include <string>
 
-#include "highscore/replace_file.h"
 #include "highscore/table.h"
+#include "platform/replace_file.h"
 #include "support/fixtures.h"
 
 namespace {

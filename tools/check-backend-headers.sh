@@ -1,6 +1,7 @@
 #!/bin/sh
-# Each backend's system headers stay in its own folder: SDL and the Windows API in
-# platform/backends/desktop/, emscripten in platform/backends/web/. Game, platform and test code
+# Each backend's system headers stay in its own folder: SDL in platform/backends/desktop/,
+# emscripten in platform/backends/web/, the Windows API there and in platform/win32/ (the
+# Windows system files that the scripted mode uses as much as the window). Game, platform and test code
 # never include them.
 # Exempt: bench/whole/floor.cpp, the benchmark's floor program. It is a separate program that
 # shares no code with the game: the least an SDL program can do to show the game's window.
@@ -23,5 +24,5 @@ outside() {
 outside 'SDL' 'platform/backends/desktop/'
 outside 'emscripten' 'platform/backends/web/'
 outside '([Ww]indows|winuser|wingdi|winbase|wincodec|mmsystem|objbase|shlobj|shellapi|winver|commctrl)\.h' \
-    'platform/backends/desktop/'
+    'platform/\(backends/desktop\|win32\)/'
 exit $status

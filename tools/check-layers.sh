@@ -9,16 +9,12 @@ cd "$(dirname "$0")/.."
 
 layers="platform engine screen highscore frontend"
 
-# "file included": the engine paints through screen/, and clearing rows sounds the cues; the
-# Windows program's save is the table's, made of the Windows calls that live in the desktop
-# backend's folder alone.
+# "file included": the engine paints through screen/, and clearing rows sounds the cues.
 allowed="engine/messages.cpp screen/cells.h
 engine/moves.cpp screen/cells.h
 engine/rows.cpp screen/cells.h
 engine/spawn.cpp screen/cells.h
-engine/rows.cpp frontend/cues.h
-platform/backends/desktop/desktop_win32_replace_file.cpp highscore/replace_file.h
-platform/backends/desktop/desktop_win32_replace_file.cpp highscore/replace_file_names.h"
+engine/rows.cpp frontend/cues.h"
 
 rank() {
     i=0

@@ -8,7 +8,7 @@
 
 #include "platform/backends/select.h"
 #ifdef _WIN32
-#include "platform/backends/desktop/desktop_win32_console.h"
+#include "platform/win32/win32_console.h"
 #endif
 #include "platform/data_dir.h"
 #include "platform/data_file.h"

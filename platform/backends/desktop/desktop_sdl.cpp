@@ -16,9 +16,9 @@
 
 #include "platform/backends/backends.h"
 #include "platform/backends/desktop/desktop_backend.h"
-#include "platform/backends/desktop/desktop_crash_note.h"
-#include "platform/backends/desktop/desktop_pad_watch.h"
-#include "platform/backends/desktop/desktop_speaker.h"
+#include "platform/backends/desktop/desktop_sdl_crash_note.h"
+#include "platform/backends/desktop/desktop_sdl_pad_watch.h"
+#include "platform/backends/desktop/desktop_sdl_speaker.h"
 #include "platform/backends/desktop/desktop_support.h"
 #include "platform/icon.h"
 
@@ -141,7 +141,7 @@ class SdlHost final : public Host {
         if (!options.fullscreen) fit_with_borders(usable, size);
         SDL_StartTextInput();
         // Controllers come and go at any time; none changes nothing.
-        pad_watch_ = std::make_unique<PadWatch>([] {
+        pad_watch_ = std::make_unique<SdlPadWatch>([] {
             SDL_Event wake{};
             wake.type = SDL_USEREVENT;
             SDL_PushEvent(&wake);
@@ -181,7 +181,7 @@ class SdlHost final : public Host {
     }
 
     void start_pads() {
-        if (PadWatch::readable_device(PadWatch::kInputDir))
+        if (SdlPadWatch::readable_device(SdlPadWatch::kInputDir))
             pads_started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     }
 
@@ -277,7 +277,7 @@ class SdlHost final : public Host {
     // One driver at a time, so that a driver that crashes is named: the display libraries'
     // chatter is muted while they start, but not the line a crash leaves.
     bool start_video(std::string* error) {
-        CrashNote note;
+        SdlCrashNote note;
         std::string driver;
         for (const std::string& name : video_drivers()) {
             note.say("bloxen: cannot open a window: the " + name +
@@ -427,10 +427,10 @@ class SdlHost final : public Host {
     SDL_Surface* surface_ = nullptr;  // the window's, while the shadow stands in for it
     SDL_Surface* shadow_ = nullptr;
     bool started_ = false;
-    Speaker speaker_;
+    SdlSpeaker speaker_;
     // How often a connected controller is read.
     static constexpr int kPadPollMs = 10;
-    std::unique_ptr<PadWatch> pad_watch_;
+    std::unique_ptr<SdlPadWatch> pad_watch_;
     bool pads_started_ = false;
     int pads_open_ = 0;
     bool in_batch_ = false;  // the last event taken was one of a batch not yet drained

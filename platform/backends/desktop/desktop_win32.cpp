@@ -14,9 +14,9 @@
 #include "platform/backends/desktop/desktop_backend.h"
 #include "platform/backends/desktop/desktop_support.h"
 #include "platform/backends/desktop/desktop_win32_keys.h"
-#include "platform/backends/desktop/desktop_win32_sound.h"
-#include "platform/backends/desktop/desktop_win32_text.h"
+#include "platform/backends/desktop/desktop_win32_speaker.h"
 #include "platform/hardware.h"
+#include "platform/win32/win32_text.h"
 
 namespace desktop {
 namespace {
@@ -390,7 +390,7 @@ class Win32Host final : public Host {
     bool timer_period_ = false;
     wchar_t high_surrogate_ = 0;
     std::deque<Event> events_;
-    WaveSpeaker speaker_;
+    Win32Speaker speaker_;
 };
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/backends/desktop/desktop_win32_text.h"
 #include "platform/file_links.h"
+#include "platform/win32/win32_text.h"
 
 namespace file_links {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/backends/desktop/desktop_pad_watch.h"
+#include "platform/backends/desktop/desktop_sdl_pad_watch.h"
 
 #include <dirent.h>
 #include <poll.h>
@@ -13,12 +13,13 @@ namespace desktop {
 namespace {
 
 bool watch_input(int notify) {
-    return ::inotify_add_watch(notify, PadWatch::kInputDir, IN_CREATE | IN_ATTRIB | IN_DELETE) >= 0;
+    return ::inotify_add_watch(notify, SdlPadWatch::kInputDir, IN_CREATE | IN_ATTRIB | IN_DELETE) >=
+           0;
 }
 
 }  // namespace
 
-bool PadWatch::readable_device(const char* dir) {
+bool SdlPadWatch::readable_device(const char* dir) {
     DIR* d = ::opendir(dir);
     if (!d) return false;
     bool found = false;
@@ -33,7 +34,7 @@ bool PadWatch::readable_device(const char* dir) {
     return found;
 }
 
-PadWatch::PadWatch(void (*wake)()) {
+SdlPadWatch::SdlPadWatch(void (*wake)()) {
     notify_ = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (notify_ < 0) return;
     // Without input devices yet, the directory for them is watched for once it comes.
@@ -47,7 +48,7 @@ PadWatch::PadWatch(void (*wake)()) {
     thread_ = std::thread([this, wake] { run(wake); });
 }
 
-PadWatch::~PadWatch() {
+SdlPadWatch::~SdlPadWatch() {
     if (thread_.joinable()) {
         const char quit = 1;
         [[maybe_unused]] const ssize_t n = ::write(stop_[1], &quit, 1);
@@ -58,7 +59,7 @@ PadWatch::~PadWatch() {
     }
 }
 
-void PadWatch::run(void (*wake)()) {
+void SdlPadWatch::run(void (*wake)()) {
     // After a notice, look again a little later too: the device is set up in steps.
     static constexpr int kLookAgainMs[] = {0, 250, 1000};
     int pending = -1;  // index into kLookAgainMs of the next look, or -1

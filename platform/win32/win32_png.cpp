@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/backends/desktop/desktop_win32_text.h"
 #include "platform/png_image.h"
+#include "platform/win32/win32_text.h"
 
 namespace {
 

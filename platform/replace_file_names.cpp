@@ -1,5 +1,5 @@
-#include "highscore/replace_file_names.h"
-#include "highscore/replace_file.h"
+#include "platform/replace_file_names.h"
+#include "platform/replace_file.h"
 
 #include <chrono>
 #include <cstdint>

@@ -14,15 +14,15 @@
 
 namespace desktop {
 
-class WaveSpeaker {
+class Win32Speaker {
   public:
-    WaveSpeaker() = default;
-    ~WaveSpeaker() {
+    Win32Speaker() = default;
+    ~Win32Speaker() {
         close_device();
         if (done_) CloseHandle(done_);
     }
-    WaveSpeaker(const WaveSpeaker&) = delete;
-    WaveSpeaker& operator=(const WaveSpeaker&) = delete;
+    Win32Speaker(const Win32Speaker&) = delete;
+    Win32Speaker& operator=(const Win32Speaker&) = delete;
 
     // Opens the device for a tone when it is closed; 0 for silence.
     void set(unsigned hz);

@@ -8,14 +8,14 @@
 
 namespace desktop {
 
-class PadWatch {
+class SdlPadWatch {
   public:
     // Starts watching; `wake` is called (from the watching thread) when input devices
     // change, a few times over the next second, as the system sets a new device up.
-    explicit PadWatch(void (*wake)());
-    ~PadWatch();
-    PadWatch(const PadWatch&) = delete;
-    PadWatch& operator=(const PadWatch&) = delete;
+    explicit SdlPadWatch(void (*wake)());
+    ~SdlPadWatch();
+    SdlPadWatch(const SdlPadWatch&) = delete;
+    SdlPadWatch& operator=(const SdlPadWatch&) = delete;
 
     static constexpr char kInputDir[] = "/dev/input";
 

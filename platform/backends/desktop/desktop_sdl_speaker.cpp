@@ -1,10 +1,10 @@
-#include "platform/backends/desktop/desktop_speaker.h"
+#include "platform/backends/desktop/desktop_sdl_speaker.h"
 
 #include "platform/backends/desktop/desktop_support.h"
 
 namespace desktop {
 
-bool Speaker::open() {
+bool SdlSpeaker::open() {
     if (device_ != 0) return true;
     if (no_audio_ || !retry_.may_try(SDL_GetTicks64())) return false;
     if (!audio_started_) {
@@ -18,7 +18,7 @@ bool Speaker::open() {
     want.format = AUDIO_S16SYS;
     want.channels = 1;
     want.samples = 1024;
-    want.callback = &Speaker::callback;
+    want.callback = &SdlSpeaker::callback;
     want.userdata = this;
     SDL_AudioSpec have{};
     {
@@ -36,28 +36,28 @@ bool Speaker::open() {
     return true;
 }
 
-void Speaker::close_device() {
+void SdlSpeaker::close_device() {
     if (device_ == 0) return;
     SDL_CloseAudioDevice(device_);
     device_ = 0;
 }
 
-void Speaker::close() {
+void SdlSpeaker::close() {
     close_device();
     if (audio_started_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     audio_started_ = false;
 }
 
-void Speaker::set(unsigned hz) {
+void SdlSpeaker::set(unsigned hz) {
     if (device_ == 0 && (hz == 0 || !open())) return;
     SDL_LockAudioDevice(device_);
     wave_.change(hz, steady_ns());
     SDL_UnlockAudioDevice(device_);
 }
 
-void SDLCALL Speaker::callback(void* self, Uint8* stream, int len) {
-    static_cast<Speaker*>(self)->wave_.fill(reinterpret_cast<std::int16_t*>(stream),
-                                            len / int(sizeof(std::int16_t)), steady_ns());
+void SDLCALL SdlSpeaker::callback(void* self, Uint8* stream, int len) {
+    static_cast<SdlSpeaker*>(self)->wave_.fill(reinterpret_cast<std::int16_t*>(stream),
+                                               len / int(sizeof(std::int16_t)), steady_ns());
 }
 
 }  // namespace desktop

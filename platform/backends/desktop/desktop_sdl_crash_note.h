@@ -7,13 +7,13 @@
 
 namespace desktop {
 
-class CrashNote {
+class SdlCrashNote {
   public:
     // Keeps standard error as it is now, for the line.
-    CrashNote();
-    ~CrashNote();
-    CrashNote(const CrashNote&) = delete;
-    CrashNote& operator=(const CrashNote&) = delete;
+    SdlCrashNote();
+    ~SdlCrashNote();
+    SdlCrashNote(const SdlCrashNote&) = delete;
+    SdlCrashNote& operator=(const SdlCrashNote&) = delete;
 
     // What a crash from now on says (one line, cut to a few hundred bytes).
     void say(std::string_view line);

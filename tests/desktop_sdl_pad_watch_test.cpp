@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/backends/desktop/desktop_pad_watch.h"
+#include "platform/backends/desktop/desktop_sdl_pad_watch.h"
 #include "support/fixtures.h"
 
 namespace {
@@ -21,7 +21,7 @@ struct DeviceCase {
     bool readable;
 };
 
-TEST(PadWatch, ControllerSupportWaitsForAnEventDeviceThisProcessMayRead) {
+TEST(SdlPadWatch, ControllerSupportWaitsForAnEventDeviceThisProcessMayRead) {
     // Whoever may read anything finds an unreadable node readable too.
     const bool reads_all = ::geteuid() == 0;
     const DeviceCase cases[] = {
@@ -40,9 +40,9 @@ TEST(PadWatch, ControllerSupportWaitsForAnEventDeviceThisProcessMayRead) {
             std::ofstream(dir / name).put('\0');
             fs::permissions(dir / name, c.perms);
         }
-        EXPECT_EQ(desktop::PadWatch::readable_device(dir.c_str()), c.readable);
+        EXPECT_EQ(desktop::SdlPadWatch::readable_device(dir.c_str()), c.readable);
     }
-    EXPECT_FALSE(desktop::PadWatch::readable_device("/nonexistent/input"));
+    EXPECT_FALSE(desktop::SdlPadWatch::readable_device("/nonexistent/input"));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/backends/desktop/desktop_win32_sound.h"
+#include "platform/backends/desktop/desktop_win32_speaker.h"
 
 #include <mmsystem.h>
 
@@ -6,7 +6,7 @@
 
 namespace desktop {
 
-bool WaveSpeaker::open() {
+bool Win32Speaker::open() {
     if (device_) return true;
     if (!retry_.may_try(steady_ns() / 1000000)) return false;
     WAVEFORMATEX format{};
@@ -37,7 +37,7 @@ bool WaveSpeaker::open() {
     return true;
 }
 
-void WaveSpeaker::queue(WAVEHDR& header) {
+void Win32Speaker::queue(WAVEHDR& header) {
     {
         const std::lock_guard<std::mutex> hold(lock_);
         wave_.fill(reinterpret_cast<std::int16_t*>(header.lpData), kSamples, steady_ns());
@@ -45,7 +45,7 @@ void WaveSpeaker::queue(WAVEHDR& header) {
     waveOutWrite(device_, &header, sizeof header);
 }
 
-void WaveSpeaker::feed() {
+void Win32Speaker::feed() {
     while (!stopping_) {
         WaitForSingleObject(done_, INFINITE);
         if (stopping_) break;
@@ -55,7 +55,7 @@ void WaveSpeaker::feed() {
     }
 }
 
-void WaveSpeaker::close_device() {
+void Win32Speaker::close_device() {
     if (!device_) return;
     stopping_ = true;
     SetEvent(done_);
@@ -66,7 +66,7 @@ void WaveSpeaker::close_device() {
     device_ = nullptr;
 }
 
-void WaveSpeaker::set(unsigned hz) {
+void Win32Speaker::set(unsigned hz) {
     if (!device_ && (hz == 0 || !open())) return;
     const std::lock_guard<std::mutex> hold(lock_);
     wave_.change(hz, steady_ns());

@@ -8,7 +8,7 @@
 namespace desktop {
 
 // The PC speaker: the square wave (desktop_square_wave.h) from the audio callback.
-class Speaker {
+class SdlSpeaker {
   public:
     // Opens the audio device; false when the machine has none (the game then runs silent).
     bool open();

@@ -1,4 +1,4 @@
-#include "platform/backends/desktop/desktop_win32_console.h"
+#include "platform/win32/win32_console.h"
 
 #include <fcntl.h>
 #include <io.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/backends/desktop/desktop_win32_text.h"
+#include "platform/win32/win32_text.h"
 
 namespace win32_console {
 namespace {

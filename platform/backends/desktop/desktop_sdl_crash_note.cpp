@@ -1,4 +1,4 @@
-#include "platform/backends/desktop/desktop_crash_note.h"
+#include "platform/backends/desktop/desktop_sdl_crash_note.h"
 
 #include <signal.h>
 #include <unistd.h>
@@ -29,7 +29,7 @@ void on_crash(int signal) {
 
 }  // namespace
 
-CrashNote::CrashNote() {
+SdlCrashNote::SdlCrashNote() {
     note_fd = ::dup(2);
     note_length = 0;
     struct sigaction action {};
@@ -39,13 +39,13 @@ CrashNote::CrashNote() {
     for (int i = 0; i < kCount; ++i) sigaction(kSignals[i], &action, &before[i]);
 }
 
-CrashNote::~CrashNote() {
+SdlCrashNote::~SdlCrashNote() {
     for (int i = 0; i < kCount; ++i) sigaction(kSignals[i], &before[i], nullptr);
     if (note_fd >= 0) ::close(note_fd);
     note_fd = -1;
 }
 
-void CrashNote::say(std::string_view line) {
+void SdlCrashNote::say(std::string_view line) {
     // Written whole before the handler can see its new length.
     note_length = 0;
     const std::size_t n = std::min(line.size(), sizeof note - 1);

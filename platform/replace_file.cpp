@@ -1,4 +1,4 @@
-#include "highscore/replace_file.h"
+#include "platform/replace_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -12,8 +12,8 @@
 #include <ctime>
 #include <optional>
 
-#include "highscore/replace_file_names.h"
 #include "platform/file_links.h"
+#include "platform/replace_file_names.h"
 
 namespace replace_file {
 

@@ -1,4 +1,4 @@
-// Saving DATA.BLS on Windows: the contract of highscore/replace_file.h through the system's
+// Saving DATA.BLS on Windows: the contract of platform/replace_file.h through the system's
 // own calls. The temporary file is flushed to the disk before it takes the old file's place;
 // ReplaceFile keeps the old file's security and attributes, and where it cannot be used (no old
 // file, a file system without it) MoveFileEx renames with write-through. Two copies of the game
@@ -11,10 +11,10 @@
 #include <filesystem>
 #include <string>
 
-#include "highscore/replace_file.h"
-#include "highscore/replace_file_names.h"
-#include "platform/backends/desktop/desktop_win32_text.h"
 #include "platform/file_links.h"
+#include "platform/replace_file.h"
+#include "platform/replace_file_names.h"
+#include "platform/win32/win32_text.h"
 
 namespace replace_file {
 namespace {
