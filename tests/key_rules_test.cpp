@@ -379,9 +379,11 @@ TEST(KeyRulesInput, InputRepeatsTheKeystrokeOfTheHeldKey) {
     f.input.key_down(0x51, 0, kPlain, 6000);
     f.input.key_down(0x2C, U' ', kPlain, 6100);  // Space's text never comes: window left
     f.input.focus_lost();
-    f.input.text(" ", 6101);
     f.input.repeat(9000);
     EXPECT_EQ(f.given, (std::vector<std::uint16_t>{keyboard::word(80, 0)}));
+    // Text that comes after the window came back belongs to no press of the held keys.
+    f.input.text(" ", 9001);
+    EXPECT_EQ(f.given, (std::vector<std::uint16_t>{keyboard::word(80, 0), keyboard::word(0, ' ')}));
 }
 
 }  // namespace
@@ -416,6 +418,88 @@ TEST(KeyRulesInput, ADeadKeyCountsAtOnceAndAKeyWhoseTextIsLateSoonAfter) {
     EXPECT_EQ(f.given, std::vector<std::uint16_t>{keyboard::word(27, 0)});
     f.input.text("]", 1030);  // too late: the key was given already
     EXPECT_EQ(f.given.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Text that no press of its own brought: on-screen keyboards, input methods, a tool typing
+// characters the layout lacks, a key the PC has not got.
+TEST(KeyRulesInput, TextWithoutAPressIsTypedWithScanCodeZero) {
+    struct Step {
+        enum Kind { Down, Up, Text, Typed } kind;
+        int usage = 0;
+        const char* text = "";  // the layout's character for Down and Typed
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        std::vector<std::uint16_t> words;
+    };
+    const Case cases[] = {
+        {"text alone, nearest letters too",
+         {{Step::Text, 0, "A\xC3\xB8\xC5\x81\xE2\x82\xAC"}},  // AøŁ€
+         {keyboard::word(0, 'A'), keyboard::word(0, 0x94), keyboard::word(0, 'L'),
+          keyboard::word(0, 'E')}},
+        // The speed keys are known by their scan codes: typed text is never one.
+        {"a speed key's character",
+         {{Step::Text, 0, "/]"}},
+         {keyboard::word(0, '/'), keyboard::word(0, ']')}},
+        {"a character with no near letter", {{Step::Text, 0, "\xE6\x97\xA5"}}, {}},
+        // While the key that typed is held, the system repeats its text: the typematic
+        // repeats instead. Shift pressed meanwhile changes its text, not that.
+        {"the system's repeat of a held key",
+         {{Step::Down, 0x04, "a"},
+          {Step::Text, 0, "a"},
+          {Step::Text, 0, "a"},
+          {Step::Down, 0xE1, ""},
+          {Step::Text, 0, "A"},
+          {Step::Up, 0x04},
+          {Step::Text, 0, "b"}},
+         {keyboard::word(30, 'a'), keyboard::word(0, 'b')}},
+        {"after a key that types nothing",
+         {{Step::Down, 0x52, ""}, {Step::Text, 0, "x"}},
+         {keyboard::word(72, 0), keyboard::word(0, 'x')}},
+        {"a key the PC has not got",
+         {{Step::Down, 0x68, ""}, {Step::Text, 0, "\xC3\xA9"}},
+         {keyboard::word(0, 0x82)}},
+        {"a page's key without a code",
+         {{Step::Typed, 0, "\xC3\xA9"}, {Step::Typed, 0, "\xC5\x82"}},
+         {keyboard::word(0, 0x82), keyboard::word(0, 'l')}},
+    };
+    for (const Case& c : cases) {
+        InputFixture f;
+        std::int64_t now = 1000;
+        for (const Step& s : c.steps) {
+            const std::u32string chars = cp437::decode_utf8(s.text);
+            const char32_t chr = chars.empty() ? 0 : chars[0];
+            switch (s.kind) {
+                case Step::Down:
+                    f.input.key_down(s.usage, chr, kPlain, now);
+                    break;
+                case Step::Up:
+                    f.input.key_up(s.usage);
+                    break;
+                case Step::Text:
+                    f.input.text(s.text, now);
+                    break;
+                case Step::Typed:
+                    f.input.key_typed(s.usage, chr, kPlain, now);
+                    break;
+            }
+            now += 1;
+        }
+        f.input.repeat(now + key_rules::Input::kTextWaitMs);
+        EXPECT_EQ(f.given, c.words) << c.what;
+    }
+
+    // A character alone ends the repeat of a held key, as a press of another key does.
+    InputFixture f;
+    f.input.key_down(0x50, 0, kPlain, 0);
+    f.input.text("z", 100);
+    f.input.repeat(5000);
+    EXPECT_EQ(f.given, (std::vector<std::uint16_t>{keyboard::word(75, 0), keyboard::word(0, 'z')}));
 }
 
 }  // namespace

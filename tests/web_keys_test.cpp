@@ -52,6 +52,10 @@ TEST(WebKeys, DomKeysGiveThePcKeystrokes) {
         // As in the window: a key whose text does not come counts at once, with code 0.
         {"a dead key", {"BracketLeft", "Dead"}, {word(26, 0)}},
         {"a key the PC lacks", {"AudioVolumeUp", "AudioVolumeUp"}, {}},
+        // Input methods and on-screen keyboards: a character with no key behind it.
+        {"a character without a code", {"", "\xC3\xA9"}, {word(0, 0x82)}},
+        {"an unidentified key", {"Unidentified", "\xC5\x82"}, {word(0, 'l')}},
+        {"the slower key's character without a code", {"", "/"}, {word(0, '/')}},
     };
     for (const Press& p : presses) {
         std::vector<std::uint16_t> got;

@@ -296,6 +296,7 @@ void DesktopBackend::on_key_down(const Event& event) {
     if (clock_.paused()) {
         // A modifier or lock does not end a pause, so Alt+Enter still works in one.
         if (!key_rules::is_modifier_or_lock(usage)) resume();
+        keys_.taken(usage);
         return;
     }
     keys_.key_down(usage, event.layout_char, event.mods, clocks_.steady_ms());

@@ -292,9 +292,12 @@ int Typematic::take_due(std::int64_t now_ms) {
 
 void Input::key_down(int usage, char32_t layout_char, const Modifiers& mods, std::int64_t now_ms) {
     typematic_.press(usage, now_ms);
+    // Modifiers change the text of the held key, but its repeat goes on.
+    if (!is_modifier_or_lock(usage)) text_key_held_.reset();
     const Press p = press(usage, layout_char, mods);
     if (p.kind == Press::Keystroke) give(p.word, usage);
     if (p.kind != Press::AwaitText) return;
+    text_key_held_ = usage;
     // A dead key reports its diacritic, or, where the layout's symbol has no character of
     // its own (X11), none at all.
     if (layout_char == 0 || is_dead_char(layout_char)) {
@@ -305,6 +308,9 @@ void Input::key_down(int usage, char32_t layout_char, const Modifiers& mods, std
 }
 
 void Input::key_typed(int usage, char32_t typed_char, const Modifiers& mods, std::int64_t now_ms) {
+    if (scan_code(usage) == 0 && typed_char != 0 && !mods.ctrl && !mods.alt &&
+        !is_dead_char(typed_char))
+        return type_alone(typed_char, now_ms);
     typematic_.press(usage, now_ms);
     const Press p = press(usage, typed_char, mods);
     if (p.kind == Press::Keystroke) give(p.word, usage);
@@ -323,16 +329,43 @@ void Input::text(std::string_view utf8, std::int64_t now_ms) {
     const std::u32string code_points = cp437::decode_utf8(utf8);
     if (code_points.empty()) return;
     const std::optional<PendingText::Entry> from = pending_.take(code_points[0], now_ms);
-    if (!from) return;
+    if (!from) {
+        if (text_key_held_) return;
+        for (char32_t cp : code_points) type_alone(cp, now_ms);
+        return;
+    }
     for (char32_t cp : code_points) {
         if (const std::optional<std::uint16_t> word = typed(from->scan, cp))
             give(*word, from->usage);
     }
 }
 
+// Mended: characters that no key press brought (on-screen keyboards, input methods) were
+// dropped.
+void Input::type_alone(char32_t code_point, std::int64_t now_ms) {
+    // A control character is no text: Enter and Backspace come as the keys they are.
+    if (code_point < U' ' || code_point == 0x7F) return;
+    const std::optional<std::uint16_t> word = typed(0, code_point);
+    if (!word) return;
+    text_key_held_.reset();
+    hold(0, *word, now_ms);
+    typematic_.release(0);
+}
+
+void Input::key_up(int usage) {
+    typematic_.release(usage);
+    if (text_key_held_ == usage) text_key_held_.reset();
+}
+
+void Input::taken(int usage) {
+    pending_.clear();
+    if (!is_modifier_or_lock(usage)) text_key_held_ = usage;
+}
+
 void Input::focus_lost() {
     typematic_.cancel();
     pending_.clear();
+    text_key_held_.reset();
 }
 
 void Input::repeat(std::int64_t now_ms) {

@@ -172,13 +172,22 @@ class Input {
     // A fresh press; the system's own repeats of a held key are not passed in.
     void key_down(int usage, char32_t layout_char, const Modifiers& mods, std::int64_t now_ms);
     // A fresh press that brings the one character it typed (0 for none), as a page's key
-    // event does: nothing waits for text.
+    // event does: nothing waits for text. A key the PC has not got still types its character,
+    // as text without a key does.
     void key_typed(int usage, char32_t typed_char, const Modifiers& mods, std::int64_t now_ms);
     // A key that stands for keystroke `word` is pressed (the gamepad's); it repeats as held.
     void hold(int usage, std::uint16_t word, std::int64_t now_ms);
-    void key_up(int usage) { typematic_.release(usage); }
-    // Text the layout typed, in UTF-8.
+    void key_up(int usage);
+    // A press the window keeps for itself (the one that ends a pause): its text is not typed.
+    void taken(int usage);
+    // Text the layout typed, in UTF-8. Text without a press of its own (an on-screen keyboard,
+    // an input method, a key the PC has not got) is typed as by type_alone(); text while the key
+    // that typed last is still held is the system's own repeat, and the typematic repeats.
     void text(std::string_view utf8, std::int64_t now_ms);
+    // A character that no key of the PC's brought: scan code 0, as a character typed on the
+    // keypad with Alt held had. It ends a held key's repeat, as a press of another key does.
+    // The speed keys, known by their scan codes, are never typed this way.
+    void type_alone(char32_t code_point, std::int64_t now_ms);
     // The key-ups of keys held now go to another window.
     void focus_lost();
 
@@ -194,6 +203,8 @@ class Input {
     Sink sink_;
     PendingText pending_;
     Typematic typematic_;
+    // The key pressed last, while held, if it types text: the system repeats its text.
+    std::optional<int> text_key_held_;
 };
 
 }  // namespace key_rules

@@ -134,12 +134,7 @@ void Keyboard::key_up(const DomKey& event) {
 }
 
 void Keyboard::type(char32_t code_point, std::int64_t now_ms) {
-    // A control character is no text: Enter and Backspace come as the keys they are.
-    if (code_point < U' ') return;
-    const std::optional<std::uint16_t> word = key_rules::typed(0, code_point);
-    if (!word) return;
-    input_.hold(0, *word, now_ms);
-    input_.key_up(0);
+    input_.type_alone(code_point, now_ms);
 }
 
 void Keyboard::focus_lost() {

@@ -42,9 +42,7 @@ class Keyboard {
     void key_down(const DomKey& event, std::int64_t now_ms);
     void key_up(const DomKey& event);
     void focus_lost();
-    // A character of the page's own text input (a phone's keyboard): no key is behind it, so
-    // it carries scan code 0, as one typed on the PC's keypad with Alt did. It ends a held
-    // key's repeat, as a press of another key does.
+    // A character of the page's own text input (a phone's keyboard): no key is behind it.
     void type(char32_t code_point, std::int64_t now_ms);
 
     void repeat(std::int64_t now_ms) { input_.repeat(now_ms); }
