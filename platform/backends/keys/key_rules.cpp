@@ -340,8 +340,8 @@ void Input::text(std::string_view utf8, std::int64_t now_ms) {
     }
 }
 
-// Mended: characters that no key press brought (on-screen keyboards, input methods) were
-// dropped.
+// Mended: a letter that comes without a key press is typed (on-screen keyboards and input
+// methods send text so; it was dropped).
 void Input::type_alone(char32_t code_point, std::int64_t now_ms) {
     // A control character is no text: Enter and Backspace come as the keys they are.
     if (code_point < U' ' || code_point == 0x7F) return;
