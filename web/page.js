@@ -143,6 +143,7 @@
       },
     }).then((module) => {
       game = module;
+      pads.learn(game);
       joinTouch();
       keepOffline();
     });
@@ -326,7 +327,7 @@
   }
   window.bloxenKey = sendKey;
 
-  window.bloxenPads(sendKey);
+  const pads = window.bloxenPads(sendKey);
 
   $("again").addEventListener("click", () => start());
   start();
