@@ -20,6 +20,7 @@
 #include "screen/game_screen.h"
 #include "support/desktop_fake.h"
 #include "support/fixtures.h"
+#include "support/pad_cases.h"
 
 namespace {
 
@@ -183,33 +184,47 @@ TEST_F(DesktopBackend, TheWindowOpensAtTheRememberedScaleOrTheLargestThatFits) {
     }
 }
 
+// The control of a case of fixtures/pad_cases.txt by its name.
+PadButton button_named(const std::string& name) {
+    static const std::pair<const char*, PadButton> kNames[] = {
+        {"A", PadButton::A},
+        {"B", PadButton::B},
+        {"X", PadButton::X},
+        {"Y", PadButton::Y},
+        {"Back", PadButton::Back},
+        {"Guide", PadButton::Guide},
+        {"Start", PadButton::Start},
+        {"LeftStick", PadButton::LeftStick},
+        {"RightStick", PadButton::RightStick},
+        {"LeftShoulder", PadButton::LeftShoulder},
+        {"RightShoulder", PadButton::RightShoulder},
+        {"DpadUp", PadButton::DpadUp},
+        {"DpadDown", PadButton::DpadDown},
+        {"DpadLeft", PadButton::DpadLeft},
+        {"DpadRight", PadButton::DpadRight},
+    };
+    for (const auto& [n, button] : kNames) {
+        if (name == n) return button;
+    }
+    ADD_FAILURE() << "no control named " << name;
+    return PadButton::Other;
+}
+
 TEST_F(DesktopBackend, TheGamepadGivesTheKeysItStandsFor) {
     FakeDesktop d;
-    struct Case {
-        PadButton button;
-        std::uint16_t word;  // 0: none
-    };
-    const Case cases[] = {
-        {PadButton::DpadUp, keyboard::word(72, 0)},
-        {PadButton::DpadDown, keyboard::word(80, 0)},
-        {PadButton::DpadLeft, keyboard::word(75, 0)},
-        {PadButton::DpadRight, keyboard::word(77, 0)},
-        {PadButton::A, keyboard::word(57, ' ')},
-        {PadButton::Start, keyboard::word(57, ' ')},
-        {PadButton::Back, keyboard::word(1, 27)},
-        {PadButton::RightShoulder, keyboard::word(27, ']')},  // faster
-        {PadButton::LeftShoulder, keyboard::word(53, '/')},   // slower
-        {PadButton::X, keyboard::word(28, 13)},               // Enter, to finish a name
-        {PadButton::B, keyboard::word(14, 8)},                // Backspace
-        {PadButton::Y, 0},
-        {PadButton::Guide, 0},
-    };
-    for (const Case& c : cases) {
-        d.backend->handle(pad_event(Event::PadDown, c.button));
-        d.backend->handle(pad_event(Event::PadUp, c.button));
+    for (const fixtures::PadCase& c : fixtures::pad_cases()) {
         const std::vector<std::uint16_t> want =
             c.word ? std::vector<std::uint16_t>{c.word} : std::vector<std::uint16_t>{};
-        EXPECT_EQ(drain_keys(), want) << int(c.button);
+        d.backend->handle(pad_event(Event::PadDown, button_named(c.control)));
+        d.backend->handle(pad_event(Event::PadUp, button_named(c.control)));
+        EXPECT_EQ(drain_keys(), want) << c.control;
+
+        // A pad taken away while the control is held lets its key go: it repeats nothing.
+        d.backend->handle(pad_event(Event::PadDown, button_named(c.control)));
+        d.backend->handle(Event{.kind = Event::PadRemoved});
+        d.clocks.advance_ms(2000);
+        d.backend->wait_for_keys(false);
+        EXPECT_EQ(drain_keys(), want) << c.control << " held as its pad went";
     }
 
     // The stick counts past its dead zone and repeats as a held key does.
@@ -226,13 +241,6 @@ TEST_F(DesktopBackend, TheGamepadGivesTheKeysItStandsFor) {
     d.clocks.advance_ms(1000);
     d.backend->wait_for_keys(false);
     EXPECT_EQ(drain_keys(), std::vector<std::uint16_t>{});
-
-    // A pad taken away mid-press repeats nothing.
-    d.backend->handle(pad_event(Event::PadDown, PadButton::DpadRight));
-    d.backend->handle(Event{.kind = Event::PadRemoved});
-    d.clocks.advance_ms(2000);
-    d.backend->wait_for_keys(false);
-    EXPECT_EQ(drain_keys(), std::vector<std::uint16_t>{keyboard::word(77, 0)});
 }
 
 TEST_F(DesktopBackend, LeavingTheWindowReleasesKeysAndPausesUntilTheNextPress) {

@@ -71,13 +71,13 @@ TEST(DesktopSettings, AFailedSaveSaysWhyAndLeavesWhatWasThere) {
         fs::path path;
         const char* error;
     } cases[] = {
-        {dir / "blocked" / "settings", "Not a directory"},
-        {dir / "settings", "Is a directory"},
+        {dir / "blocked" / "settings", ": Not a directory"},
+        {dir / "settings", " is not a plain file"},
     };
     for (const auto& c : cases) {
         std::string error;
         EXPECT_FALSE(desktop::save_settings(c.path.string(), Settings{}, &error));
-        EXPECT_EQ(error, c.error) << c.path;
+        EXPECT_EQ(error, c.path.string() + c.error);
     }
     EXPECT_EQ(fixtures::read_file(dir / "blocked"), "a file");
     EXPECT_TRUE(fs::is_directory(dir / "settings" / "inside"));

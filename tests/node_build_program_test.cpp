@@ -74,25 +74,7 @@ TEST(NodeBuildScripts, RefusesWhatTheNativeProgramRefuses) {
 }
 
 TEST(NodeBuildCommandLine, KeepsTheNativeContract) {
-    struct Case {
-        const char* args;
-        int status;
-    };
-    const Case cases[] = {{"--version", 0},
-                          {"--help", 0},
-                          {"--bogus", 2},
-                          {"--script", 2},
-                          {"--script missing.script", 2},
-                          {"--wav out.wav", 2}};
-    const fs::path dir = fixtures::temp_dir("node-command-line");
-    for (const Case& c : cases) {
-        const fixtures::CommandResult native =
-            fixtures::run_command_line("'" BLOXEN_EXE "'", dir, c.args);
-        const fixtures::CommandResult node = fixtures::run_command_line(kNode, dir, c.args);
-        EXPECT_EQ(native.status, c.status) << c.args;
-        EXPECT_EQ(node.status, c.status) << c.args;
-        EXPECT_EQ(node.output, native.output) << c.args;
-    }
+    fixtures::expect_native_command_line("node", kNode);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "platform/backends/web/web_keys.h"
 #include "platform/keyboard.h"
+#include "support/pad_cases.h"
 
 namespace {
 
@@ -127,6 +128,25 @@ TEST(WebKeys, OnlyTheGameKeysLoseTheirBrowserMeaning) {
         EXPECT_EQ(web_keys::browser_only(c.code, c.typing), c.browser_only)
             << c.code << " " << c.typing;
     }
+}
+
+// The page's gamepads send the key of the program's table for each button of the browser's
+// standard layout, and it gives the keystroke a pad gives on the desktop.
+TEST(WebKeys, APadButtonIsTheKeyItIsOnTheDesktop) {
+    for (const fixtures::PadCase& c : fixtures::pad_cases()) {
+        const char* code = web_keys::pad_code(c.standard);
+        EXPECT_EQ(code ? code : "", c.code) << c.control;
+        if (!code) continue;
+        std::vector<std::uint16_t> got;
+        web_keys::Keyboard keys([&](std::uint16_t w) { got.push_back(w); });
+        // As the page sends it: the US layout's character, else the code.
+        const char chr = char(c.word & 0xFF);
+        const std::string key = chr >= ' ' ? std::string(1, chr) : std::string(code);
+        keys.key_down({code, key}, 0);
+        EXPECT_EQ(got, std::vector<std::uint16_t>{c.word}) << c.control;
+    }
+    EXPECT_EQ(web_keys::pad_code(-1), nullptr);
+    EXPECT_EQ(web_keys::pad_code(web_keys::kPadButtons), nullptr);
 }
 
 }  // namespace

@@ -120,32 +120,8 @@ TEST(WineBuildTable, KeepsTheTableInAppDataWhenAsked) {
 }
 
 TEST(WineBuildCommandLine, KeepsTheNativeContract) {
-    struct Case {
-        const char* args;
-        int status;
-        bool same_output;  // the help names the data directory of its own system
-    };
-    const Case cases[] = {{"--version", 0, true},
-                          {"--help", 0, false},
-                          {"--bogus", 2, true},
-                          {"--script", 2, true},
-                          {"--script missing.script", 2, true},
-                          {"--wav out.wav", 2, true},
-                          {"--record a --replay b", 2, true}};
-    const fs::path dir = fixtures::temp_dir("wine-command-line");
-    for (const Case& c : cases) {
-        const fixtures::CommandResult native =
-            fixtures::run_command_line("'" BLOXEN_EXE "'", dir, c.args);
-        const fixtures::CommandResult wine = fixtures::run_command_line(kWine, dir, c.args);
-        const std::string out = unix_lines(wine.output);
-        EXPECT_EQ(native.status, c.status) << c.args;
-        EXPECT_EQ(wine.status, c.status) << c.args;
-        if (c.same_output) {
-            EXPECT_EQ(out, native.output) << c.args;
-        } else {
-            EXPECT_NE(out.find("%APPDATA%\\bloxen"), std::string::npos) << out;
-        }
-    }
+    // The help names the data directory of its own system.
+    fixtures::expect_native_command_line("wine", kWine, unix_lines, "%APPDATA%\\bloxen");
 }
 
 // What a command prints on stdout; empty when it fails.

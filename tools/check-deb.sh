@@ -13,20 +13,13 @@ printf '%s\n' "$out" | grep -v 'running with root privileges' || true
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
-listed=$(cd "$root" && find . -type f | sort)
+listed=$(cd "$root" && find . -type f | LC_ALL=C sort)
 echo "$listed"
-expected='./usr/games/bloxen
-./usr/share/applications/org.bloxenx.Bloxen.desktop
-./usr/share/doc/bloxen/changelog.gz
-./usr/share/doc/bloxen/copyright
-./usr/share/icons/hicolor/128x128/apps/org.bloxenx.Bloxen.png
-./usr/share/icons/hicolor/16x16/apps/org.bloxenx.Bloxen.png
-./usr/share/icons/hicolor/256x256/apps/org.bloxenx.Bloxen.png
-./usr/share/icons/hicolor/32x32/apps/org.bloxenx.Bloxen.png
-./usr/share/icons/hicolor/48x48/apps/org.bloxenx.Bloxen.png
-./usr/share/icons/hicolor/64x64/apps/org.bloxenx.Bloxen.png
-./usr/share/man/man6/bloxen.6.gz
-./usr/share/metainfo/org.bloxenx.Bloxen.metainfo.xml'
+# Debian's places: a game's program under games, the changelog and copyright as the documents,
+# the manual page compressed.
+expected=$({ grep -v '^#' "$(dirname "$0")/installed-files.txt"
+    printf '%s\n' ./usr/games/bloxen ./usr/share/doc/bloxen/changelog.gz \
+        ./usr/share/doc/bloxen/copyright ./usr/share/man/man6/bloxen.6.gz; } | LC_ALL=C sort)
 if [ "$listed" != "$expected" ]; then
     echo "the package differs from:"
     echo "$expected"

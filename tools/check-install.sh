@@ -13,20 +13,11 @@ trap 'rm -rf "$root"' EXIT
 rm -rf "$build/icons"
 cmake --build "$build" --target bloxen >/dev/null
 cmake --install "$build" --prefix "$root/usr" >/dev/null
-listed=$(cd "$root" && find . -type f | sort)
+listed=$(cd "$root" && find . -type f | LC_ALL=C sort)
 echo "$listed"
-expected='./usr/bin/bloxen
-./usr/share/applications/org.bloxenx.Bloxen.desktop
-./usr/share/doc/bloxen/LICENSE
-./usr/share/doc/bloxen/NOTICE
-./usr/share/icons/hicolor/128x128/apps/org.bloxenx.Bloxen.png
-./usr/share/icons/hicolor/16x16/apps/org.bloxenx.Bloxen.png
-./usr/share/icons/hicolor/256x256/apps/org.bloxenx.Bloxen.png
-./usr/share/icons/hicolor/32x32/apps/org.bloxenx.Bloxen.png
-./usr/share/icons/hicolor/48x48/apps/org.bloxenx.Bloxen.png
-./usr/share/icons/hicolor/64x64/apps/org.bloxenx.Bloxen.png
-./usr/share/man/man6/bloxen.6
-./usr/share/metainfo/org.bloxenx.Bloxen.metainfo.xml'
+expected=$({ grep -v '^#' "$(dirname "$0")/installed-files.txt"
+    printf '%s\n' ./usr/bin/bloxen ./usr/share/doc/bloxen/LICENSE ./usr/share/doc/bloxen/NOTICE \
+        ./usr/share/man/man6/bloxen.6; } | LC_ALL=C sort)
 if [ "$listed" != "$expected" ]; then
     echo "the install tree differs from:"
     echo "$expected"

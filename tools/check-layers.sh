@@ -3,7 +3,8 @@
 # its own folder and those below it. The only includes that run back up are the ones the
 # game's design has, listed here; any other fails, and so does a listed one that has gone.
 # The game (all but platform) includes only the platform headers that HACKING.md lists, and
-# nothing of platform/backends/.
+# nothing of platform/backends/. A backend's folder includes from another backend's only where
+# the list below says so.
 set -eu
 cd "$(dirname "$0")/.."
 
@@ -81,6 +82,26 @@ unused=$(echo "$listed" | grep -vxF "$used" || true)
 if [ -n "$unused" ]; then
     echo "Platform headers HACKING.md lists that no file of the game includes (take them off):"
     echo "$unused"
+    status=1
+fi
+# The folders of platform/backends/ that one may use, as "folder used": recording wraps the
+# desktop and plays through the script's player; both windows share the physical key rules.
+# The files beside the folders (the command line, the composition root, the factories) are
+# every backend's.
+backend_uses="record desktop
+record script
+desktop keys
+web keys"
+crossing=$(grep -rE '^\s*#\s*include\s*"platform/backends/[^/"]+/' --include='*.cpp' --include='*.h' \
+    platform/backends/*/ |
+    sed -E 's#^platform/backends/([^/]+)/([^:]*):\s*\#\s*include\s*"platform/backends/([^/]+)/.*#\1 \3 platform/backends/\1/\2#' |
+    while read -r from to file; do
+        [ "$from" = "$to" ] && continue
+        echo "$backend_uses" | grep -qxF "$from $to" || echo "$file includes $to/"
+    done)
+if [ -n "$crossing" ]; then
+    echo "Includes between backend folders that are not allowed (allowed: $(echo "$backend_uses" | sed 's/ /->/' | tr '\n' ' ')):"
+    echo "$crossing"
     status=1
 fi
 exit $status

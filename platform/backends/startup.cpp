@@ -1,10 +1,13 @@
 #include "platform/startup.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/backends/select.h"
 #ifdef _WIN32
@@ -30,13 +33,16 @@ struct Settings {
     bool version = false;
 };
 
-// One row per option: its name, the name of its value (null for none), its help line, and
-// what it sets.
+// One row per option: its name, the name of its value (null for none), its help line, what it
+// sets, and the rules of its use.
 struct Option {
     const char* name;
     const char* value;
     const char* help;
     void (*apply)(Settings&, const char* value);
+    bool needs_script = false;  // only with --script
+    bool writes = false;        // its value is a file it writes, which needs a name
+    bool runs = false;          // it says what the program runs: one such option at a time
 };
 
 constexpr Option kOptions[] = {
@@ -53,15 +59,15 @@ constexpr Option kOptions[] = {
 #endif
      [](Settings& s, const char*) { s.user_data = true; }},
     {"--script", "FILE", "run headless: keys from FILE, a virtual clock, no window or sound",
-     [](Settings& s, const char* v) { s.script_path = v; }},
+     [](Settings& s, const char* v) { s.script_path = v; }, false, false, true},
     {"--wav", "OUT.wav", "with --script: record the speaker as 16-bit mono 44100 Hz PCM",
-     [](Settings& s, const char* v) { s.wav_path = v; }},
+     [](Settings& s, const char* v) { s.wav_path = v; }, true, true},
     {"--save-table", "OUT", "with --script: save the table to OUT, never to DATA.BLS",
-     [](Settings& s, const char* v) { s.save_table_path = v; }},
+     [](Settings& s, const char* v) { s.save_table_path = v; }, true, true},
     {"--record", "FILE", "play in the window and write the session to FILE as a script",
-     [](Settings& s, const char* v) { s.record_path = v; }},
+     [](Settings& s, const char* v) { s.record_path = v; }, false, true, true},
     {"--replay", "FILE", "watch a recording in the window (Escape stops; writes no files)",
-     [](Settings& s, const char* v) { s.replay_path = v; }},
+     [](Settings& s, const char* v) { s.replay_path = v; }, false, false, true},
     {"--help", nullptr, "show this help", [](Settings& s, const char*) { s.help = true; }},
     {"--version", nullptr, "show the version", [](Settings& s, const char*) { s.version = true; }},
 };
@@ -123,23 +129,88 @@ std::string usage_text() {
     std::exit(2);
 }
 
-Settings parse(int argc, char** argv) {
+// What the command line gave: the value of each option given ("" for one that takes none).
+using Given = std::array<std::optional<std::string>, std::size(kOptions)>;
+
+Settings parse(int argc, char** argv, Given* given) {
     Settings settings;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i] == std::string("-h") ? "--help" : argv[i];
-        const Option* found = nullptr;
-        for (const Option& o : kOptions) {
-            if (arg == o.name) found = &o;
+        std::size_t found = std::size(kOptions);
+        for (std::size_t o = 0; o < std::size(kOptions); ++o) {
+            if (arg == kOptions[o].name) found = o;
         }
-        if (!found) usage_error("unknown argument '" + arg + "'");
-        const char* value = nullptr;
-        if (found->value) {
+        if (found == std::size(kOptions)) usage_error("unknown argument '" + arg + "'");
+        const Option& option = kOptions[found];
+        const char* value = "";
+        if (option.value) {
             if (i + 1 == argc) usage_error(arg + " needs a file name");
             value = argv[++i];
         }
-        found->apply(settings, value);
+        (*given)[found] = value;
+        option.apply(settings, value);
     }
     return settings;
+}
+
+// The rules of kOptions' last columns, in its order.
+void check_usage(const Given& given) {
+    bool script = false;
+    for (std::size_t o = 0; o < std::size(kOptions); ++o) {
+        if (given[o] && kOptions[o].name == std::string_view("--script")) script = true;
+    }
+    std::vector<std::string> runs;
+    int running = 0;
+    for (std::size_t o = 0; o < std::size(kOptions); ++o) {
+        const Option& option = kOptions[o];
+        if (option.runs) {
+            runs.push_back(option.name);
+            if (given[o]) ++running;
+        }
+        if (!given[o]) continue;
+        if (option.needs_script && !script)
+            usage_error(std::string(option.name) + " needs --script");
+        if (option.writes && given[o]->empty()) {
+            usage_error(std::string(option.name) + " needs a file name");
+        }
+    }
+    if (running > 1) {
+        std::string names;
+        for (std::size_t r = 0; r < runs.size(); ++r) {
+            names += (r == 0 ? "" : r + 1 == runs.size() ? " and " : ", ") + runs[r];
+        }
+        usage_error(names + " go one at a time");
+    }
+}
+
+// The tables a session works on, and the script it runs (a replay's too), loaded: a script
+// that cannot be read ends the program here.
+void set_up_script_and_table(const Settings& settings, BackendChoice* choice) {
+    // A recording holds the table the game read; a script that carries one starts from it.
+    if (settings.record_path) data_file::use_copy(std::nullopt, false);
+    // A replay works on a copy of the table in memory, never on the file.
+    if (settings.replay_path) data_file::use_copy(std::nullopt, true);
+    if (!settings.script_path && !settings.replay_path) return;
+    std::string error;
+    choice->replay = settings.replay_path.has_value();
+    choice->script =
+        load_script(settings.replay_path.value_or(settings.script_path.value_or("")), &error);
+    if (!choice->script) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        std::exit(2);
+    }
+    if (choice->script->cut_line) {
+        std::fprintf(stderr, "%s:%zu: the last line has no line feed and is not run\n",
+                     choice->script->file.c_str(), choice->script->cut_line);
+    }
+    // Mended: a script that carries its own table never writes DATA.BLS. Run headless in the
+    // player's folder, a shared recording replaced the player's table with its own outcome;
+    // its saves now stay in memory, and go to a file only when asked.
+    if (choice->script->table) data_file::use_copy(choice->script->table, true);
+    if (settings.save_table_path) {
+        if (!choice->script->table) data_file::use_copy(std::nullopt, true);
+        data_file::set_save_path(*settings.save_table_path);
+    }
 }
 
 void shutdown_backend() {
@@ -152,25 +223,11 @@ void platform_start(int argc, char** argv) {
 #ifdef _WIN32
     win32_console::attach();
 #endif
-    const Settings settings = parse(argc, argv);
+    Given given;
+    const Settings settings = parse(argc, argv, &given);
     if (settings.help) print_and_exit(usage_text());
     if (settings.version) print_and_exit(std::string("bloxen ") + BLOXEN_VERSION + "\n");
-    if (settings.wav_path && !settings.script_path) usage_error("--wav needs --script");
-    if (settings.wav_path && settings.wav_path->empty()) usage_error("--wav needs a file name");
-    if ((settings.record_path ? 1 : 0) + (settings.replay_path ? 1 : 0) +
-            (settings.script_path ? 1 : 0) >
-        1) {
-        usage_error("--script, --record and --replay go one at a time");
-    }
-    if (settings.record_path && settings.record_path->empty()) {
-        usage_error("--record needs a file name");
-    }
-    if (settings.save_table_path && !settings.script_path) {
-        usage_error("--save-table needs --script");
-    }
-    if (settings.save_table_path && settings.save_table_path->empty()) {
-        usage_error("--save-table needs a file name");
-    }
+    check_usage(given);
 
     if (settings.user_data) {
         std::string error;
@@ -201,32 +258,7 @@ void platform_start(int argc, char** argv) {
     choice.desktop.fullscreen = settings.fullscreen;
     if (const char* log = std::getenv("BLOXEN_LATENCY_LOG")) choice.desktop.latency_log = log;
     choice.record_path = settings.record_path.value_or("");
-    // A recording holds the table the game read; a script that carries one starts from it.
-    if (settings.record_path) data_file::use_copy(std::nullopt, false);
-    // A replay works on a copy of the table in memory, never on the file.
-    if (settings.replay_path) data_file::use_copy(std::nullopt, true);
-    if (settings.script_path || settings.replay_path) {
-        std::string error;
-        choice.replay = settings.replay_path.has_value();
-        choice.script =
-            load_script(settings.replay_path.value_or(settings.script_path.value_or("")), &error);
-        if (!choice.script) {
-            std::fprintf(stderr, "%s\n", error.c_str());
-            std::exit(2);
-        }
-        if (choice.script->cut_line) {
-            std::fprintf(stderr, "%s:%zu: the last line has no line feed and is not run\n",
-                         choice.script->file.c_str(), choice.script->cut_line);
-        }
-        // Mended: a script that carries its own table never writes DATA.BLS. Run headless in
-        // the player's folder, a shared recording replaced the player's table with its own
-        // outcome; its saves now stay in memory, and go to a file only when asked.
-        if (choice.script->table) data_file::use_copy(choice.script->table, true);
-        if (settings.save_table_path) {
-            if (!choice.script->table) data_file::use_copy(std::nullopt, true);
-            data_file::set_save_path(*settings.save_table_path);
-        }
-    }
+    set_up_script_and_table(settings, &choice);
     std::string error;
     std::unique_ptr<Backend> chosen = select_backend(std::move(choice), &error);
     if (!chosen) {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <string_view>
 
 #include "support/golden.h"
 #include "support/shots.h"
@@ -70,6 +71,33 @@ void expect_same_results(const TwoRuns& runs, const std::string& script,
     expect_shots_match(runs.other_dir, script);
     expect_same_file(runs, "out.wav");
     expect_same_file(runs, "DATA.BLS");
+}
+
+void expect_native_command_line(const std::string& tag, const std::string& other,
+                                SameLines same_lines, const char* own_help) {
+    const struct {
+        const char* args;
+        int status;
+    } cases[] = {{"--version", 0},
+                 {"--help", 0},
+                 {"--bogus", 2},
+                 {"--script", 2},
+                 {"--script missing.script", 2},
+                 {"--wav out.wav", 2},
+                 {"--record a --replay b", 2}};
+    const fs::path dir = temp_dir(tag + "-command-line");
+    for (const auto& c : cases) {
+        const CommandResult native = run_command_line("'" BLOXEN_EXE "'", dir, c.args);
+        const CommandResult built = run_command_line(other, dir, c.args);
+        const std::string out = same_lines ? same_lines(built.output) : built.output;
+        EXPECT_EQ(native.status, c.status) << c.args;
+        EXPECT_EQ(built.status, c.status) << c.args;
+        if (own_help && std::string_view(c.args) == "--help") {
+            EXPECT_NE(out.find(own_help), std::string::npos) << out;
+        } else {
+            EXPECT_EQ(out, native.output) << c.args;
+        }
+    }
 }
 
 CommandResult run_command_line(const std::string& program, const fs::path& dir,

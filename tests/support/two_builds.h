@@ -56,4 +56,10 @@ struct CommandResult {
 CommandResult run_command_line(const std::string& program, const std::filesystem::path& dir,
                                const std::string& args);
 
+// The native program's command-line contract, one table for every build: each case's exit
+// status and output (stdout and stderr) are the other build's too. Its help may name the data
+// directory of its own system: then `own_help` is a part of it, which it must hold.
+void expect_native_command_line(const std::string& tag, const std::string& other,
+                                SameLines same_lines = nullptr, const char* own_help = nullptr);
+
 }  // namespace fixtures

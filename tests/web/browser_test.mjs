@@ -390,7 +390,16 @@ test("page settings: the sound switch outlives a reload; the key line follows th
   await context.close();
 });
 
-test("a gamepad stands for the keys it stands for on the desktop", async () => {
+// The desktop's pad cases (tests/fixtures/pad_cases.txt): each control's button in the
+// browser's standard layout and the code of the key it stands for, null for none.
+const kPadCases = readFileSync(new URL("../fixtures/pad_cases.txt", import.meta.url), "latin1")
+  .split("\n").filter((line) => line.trim() && !line.startsWith("#"))
+  .map((line) => {
+    const [control, button, code] = line.trim().split(/\s+/);
+    return { control, button: Number(button), code: code === "-" ? null : code };
+  });
+
+test("a gamepad stands for the keys it stands for on the desktop, and finishes a name", async () => {
   const { context, page } = await open({
     init: () => {
       window.fakePad = { index: 0, connected: true, axes: [0, 0, 0, 0],
@@ -404,13 +413,15 @@ test("a gamepad stands for the keys it stands for on the desktop", async () => {
     },
   });
   await expectScreen(page, "menu_start.png");
+  await loadTable(page, kLowTable);
   await page.evaluate(() => window.dispatchEvent(new Event("gamepadconnected")));
   const set = (change, on) => page.evaluate(([c, down]) => {
     if (c.button !== undefined) window.fakePad.buttons[c.button].pressed = down;
     else window.fakePad.axes[c.axis] = down ? c.value : 0;
   }, [change, on]);
   // Held until the page's polling has made its key press, then let go until it made the
-  // release: `code` the key it stands for, none for a lean within the dead zone.
+  // release: `code` the key it stands for, none for a lean within the dead zone or a control
+  // that stands for no key.
   const flick = async (change, code) => {
     const seen = await page.evaluate(() => window.padKeys.length);
     await set(change, true);
@@ -418,26 +429,44 @@ test("a gamepad stands for the keys it stands for on the desktop", async () => {
       await page.waitForTimeout(200);
       await set(change, false);
       await page.waitForTimeout(100);
-      return assert.deepEqual(await page.evaluate((n) => window.padKeys.slice(n), seen), []);
+      return assert.deepEqual(await page.evaluate((n) => window.padKeys.slice(n), seen), [],
+                              JSON.stringify(change));
     }
     await page.waitForFunction(([n, c]) => window.padKeys.slice(n).includes(`keydown ${c}`), [seen, code]);
     await set(change, false);
     await page.waitForFunction(([n, c]) => window.padKeys.slice(n).includes(`keyup ${c}`), [seen, code]);
   };
-  await flick({ button: 13 }, "ArrowDown");  // the d-pad
+  const padCode = (control) => kPadCases.find((c) => c.control === control);
+  const flickControl = (control) => flick({ button: padCode(control).button }, padCode(control).code);
+  await flickControl("DpadDown");
   await expectScreen(page, "menu_markers_highscore.png");
   await flick({ axis: 1, value: -0.3 });  // within the dead zone: nothing
   await flick({ axis: 1, value: -0.9 }, "ArrowUp");  // the stick
   await expectScreen(page, "menu_start.png");
-  await flick({ button: 9 }, "Space");  // Start: a new game
+
+  // A name is finished from the pad: B takes back a letter, X is Enter.
+  await playToNameEntry(page);
+  const saves = await page.evaluate(() => window.bloxenStore.saves);
+  await page.keyboard.type("Pads");
+  await flickControl("B");
+  await flickControl("X");
+  await page.waitForFunction((n) => window.bloxenStore.saves > n, saves);
+  assert.match((await savedTable(page)).toString("latin1"), /^Pad:\d+;\r\r\n/);
+  await page.keyboard.press("x");  // any key leaves the table
+  await expectScreen(page, "menu_start.png");
+
+  await flickControl("Start");  // a new game
   await page.waitForTimeout(200);
   const column = await pieceLeft(page);
   assert.ok(column < 9, "no falling piece after Start");
-  await flick({ button: 14 }, "ArrowLeft");
+  await flickControl("DpadLeft");
   await page.waitForTimeout(100);
   assert.ok(await pieceLeft(page) < column, "the piece did not move left");
-  await flick({ button: 8 }, "Escape");  // Back
+  await flickControl("Back");
   await page.waitForSelector("#ended.shown");
+
+  // Every control as on the desktop, with the program ended, so that no key acts.
+  for (const c of kPadCases) await flick({ button: c.button }, c.code);
   await context.close();
 });
 

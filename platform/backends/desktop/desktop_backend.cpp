@@ -96,8 +96,8 @@ void DesktopBackend::remember_settings() {
     if (scale_ != first_scale_) now.scale = scale_;
     if (now == *was) return;
     if (!save_settings(settings_path_, now, &error)) {
-        std::fprintf(stderr, "bloxen: the settings were not remembered in %s: %s\n",
-                     settings_path_.c_str(), error.c_str());
+        // The reason names the file (the one its links lead to, where it is a link).
+        std::fprintf(stderr, "bloxen: the settings were not remembered: %s\n", error.c_str());
     }
 }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <span>
 
+#include "platform/backends/keys/key_pad.h"
 #include "platform/backends/keys/key_rules.h"
 
 namespace desktop {
@@ -36,24 +37,7 @@ class Clocks {
 Clocks& system_clocks();
 
 // Gamepad controls, named as on the usual controller layout.
-enum class PadButton : std::uint8_t {
-    A,
-    B,
-    X,
-    Y,
-    Back,
-    Guide,
-    Start,
-    LeftStick,
-    RightStick,
-    LeftShoulder,
-    RightShoulder,
-    DpadUp,
-    DpadDown,
-    DpadLeft,
-    DpadRight,
-    Other,
-};
+using PadButton = key_pad::Button;
 enum class PadAxis : std::uint8_t { LeftX, LeftY, Other };
 
 struct Event {

@@ -1,67 +1,26 @@
 #include "platform/backends/desktop/desktop_pad.h"
 
-#include "platform/keyboard.h"
-
 namespace desktop {
 namespace {
 
-// The key each control stands for: its USB usage (for the repeat) and its PC keystroke.
-struct Stand {
-    int usage;
-    std::uint16_t word;
-};
+using key_pad::Button;
+using key_pad::Control;
 
-constexpr Stand kUp{usb::kUp, keyboard::word(pc_scan::kUp, 0)};
-constexpr Stand kDown{usb::kDown, keyboard::word(pc_scan::kDown, 0)};
-constexpr Stand kLeft{usb::kLeft, keyboard::word(pc_scan::kLeft, 0)};
-constexpr Stand kRight{usb::kRight, keyboard::word(pc_scan::kRight, 0)};
-constexpr Stand kSpace{usb::kSpace, keyboard::word(pc_scan::kSpace, pc_char::kSpace)};
-constexpr Stand kEscape{usb::kEscape, keyboard::word(pc_scan::kEscape, pc_char::kEscape)};
-// A name entry is finished from the pad too.
-constexpr Stand kEnter{usb::kEnter, keyboard::word(pc_scan::kEnter, pc_char::kEnter)};
-constexpr Stand kBackspace{usb::kBackspace,
-                           keyboard::word(pc_scan::kBackspace, pc_char::kBackspace)};
-// The speed keys as the US layout types them: faster, slower.
-constexpr Stand kFaster{usb::kRightBracket, keyboard::word(pc_scan::kRightBracket, ']')};
-constexpr Stand kSlower{usb::kSlash, keyboard::word(pc_scan::kSlash, '/')};
-
-const Stand* stand_of(PadButton button) {
-    switch (button) {
-        case PadButton::DpadUp:
-            return &kUp;
-        case PadButton::DpadDown:
-            return &kDown;
-        case PadButton::DpadLeft:
-            return &kLeft;
-        case PadButton::DpadRight:
-            return &kRight;
-        case PadButton::A:
-        case PadButton::Start:
-            return &kSpace;
-        case PadButton::Back:
-            return &kEscape;
-        case PadButton::X:
-            return &kEnter;
-        case PadButton::B:
-            return &kBackspace;
-        case PadButton::RightShoulder:
-            return &kFaster;
-        case PadButton::LeftShoulder:
-            return &kSlower;
-        default:
-            return nullptr;
-    }
-}
+// The keys the stick's sides stand for: the d-pad's.
+const Control& kUp = *key_pad::control_of(Button::DpadUp);
+const Control& kDown = *key_pad::control_of(Button::DpadDown);
+const Control& kLeft = *key_pad::control_of(Button::DpadLeft);
+const Control& kRight = *key_pad::control_of(Button::DpadRight);
 
 // A stick moved along one axis from one side (-1, 0, 1) to another: the key of the side it
 // left goes up, the key of the side it took is held.
-void lean(key_rules::Input& keys, int from, int to, const Stand& less, const Stand& more,
+void lean(key_rules::Input& keys, int from, int to, const Control& less, const Control& more,
           std::int64_t now_ms) {
     if (from == to) return;
     if (from != 0) keys.key_up((from < 0 ? less : more).usage);
     if (to != 0) {
-        const Stand& s = to < 0 ? less : more;
-        keys.hold(s.usage, s.word, now_ms);
+        const Control& c = to < 0 ? less : more;
+        keys.hold(c.usage, c.word, now_ms);
     }
 }
 
@@ -91,10 +50,11 @@ Pads::Stick& Pads::stick_of(int pad) {
 void Pads::handle(const Event& event, std::int64_t now_ms) {
     switch (event.kind) {
         case Event::PadDown:
-            if (const Stand* s = stand_of(event.button)) keys_.hold(s->usage, s->word, now_ms);
+            if (const Control* c = key_pad::control_of(event.button))
+                keys_.hold(c->usage, c->word, now_ms);
             break;
         case Event::PadUp:
-            if (const Stand* s = stand_of(event.button)) keys_.key_up(s->usage);
+            if (const Control* c = key_pad::control_of(event.button)) keys_.key_up(c->usage);
             break;
         case Event::PadMotion: {
             Stick& stick = stick_of(event.pad);
@@ -110,9 +70,7 @@ void Pads::handle(const Event& event, std::int64_t now_ms) {
         }
         case Event::PadRemoved:
             // Whatever it held is let go.
-            for (const Stand* s :
-                 {&kUp, &kDown, &kLeft, &kRight, &kSpace, &kEscape, &kFaster, &kSlower})
-                keys_.key_up(s->usage);
+            for (const Control& c : key_pad::controls()) keys_.key_up(c.usage);
             stick_of(event.pad) = Stick{};
             break;
         default:

@@ -1,19 +1,19 @@
-// A gamepad as the keys it stands for: the d-pad and the left stick are the arrow keys, A and
-// Start are Space, Back is Escape, the shoulder buttons the two speed keys.
+// A gamepad as the keys it stands for (keys/key_pad.h): its buttons as they are pressed and let
+// go, its left stick as it leans past the dead zone.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 #include "platform/backends/desktop/desktop_host.h"
+#include "platform/backends/keys/key_pad.h"
 #include "platform/backends/keys/key_rules.h"
 
 namespace desktop {
 
 class Pads {
   public:
-    // How far the stick must lean before it counts as a key, of 32767.
-    static constexpr int kDeadZone = 12000;
+    static constexpr int kDeadZone = key_pad::kDeadZone;
 
     explicit Pads(key_rules::Input& keys) : keys_(keys) {}
 

@@ -1,15 +1,12 @@
 #include "platform/backends/desktop/desktop_settings.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <system_error>
 
 #include "platform/data_dir.h"
+#include "platform/replace_file.h"
 
 namespace desktop {
 namespace {
@@ -88,39 +85,19 @@ std::optional<Settings> load_settings(const std::string& path, std::string* erro
 }
 
 bool save_settings(const std::string& path, const Settings& settings, std::string* error) {
-    const std::filesystem::path file(path);
     std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    // A name of its own beside the file, renamed over it once whole: a reader sees the old
-    // file or the new one, never half of one.
-    std::random_device random;
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, ".new-%08x", unsigned(random()));
-    const std::filesystem::path temp = path + suffix;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            *error = std::strerror(errno);
-            return false;
-        }
-        out << "# What BLOXEN X remembers between runs (F11, F8, the window's size).\n"
-            << "fullscreen = " << (settings.fullscreen ? "yes" : "no") << "\n"
-            << "sound = " << (settings.sound ? "yes" : "no") << "\n"
-            << "# The picture's whole multiple in a window; 0: the largest that fits.\n"
-            << "scale = " << settings.scale << "\n";
-        out.close();
-        if (!out) {
-            *error = std::strerror(errno);
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        *error = ec.message();
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    std::ostringstream out;
+    out << "# What BLOXEN X remembers between runs (F11, F8, the window's size).\n"
+        << "fullscreen = " << (settings.fullscreen ? "yes" : "no") << "\n"
+        << "sound = " << (settings.sound ? "yes" : "no") << "\n"
+        << "# The picture's whole multiple in a window; 0: the largest that fits.\n"
+        << "scale = " << settings.scale << "\n";
+    // The table's save: a reader sees the old file or the new one, never half of one, and a
+    // link to the file stays a link.
+    const std::string text = out.str();
+    if (!replace_file::replace(path.c_str(), text.data(), text.size(), error)) return false;
+    replace_file::remove_leftovers(path.c_str(), kMaxBytes);
     return true;
 }
 

@@ -22,7 +22,8 @@ std::string settings_path();
 // when it cannot be read or a line is broken.
 std::optional<Settings> load_settings(const std::string& path, std::string* error);
 
-// Replaces the file (and makes its directory) at once, or leaves it as it was and says why.
+// Replaces the file (and makes its directory) at once, as the table is saved
+// (platform/replace_file.h), or leaves it as it was and says why, naming the file.
 bool save_settings(const std::string& path, const Settings& settings, std::string* error);
 
 }  // namespace desktop

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/backends/backends.h"
+#include "platform/backends/keys/key_pad.h"
 #include "platform/backends/keys/key_rules.h"
 #include "platform/backends/web/web_keys.h"
 #include "platform/backends/web/web_storage.h"
@@ -330,6 +331,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void bloxen_shown(int shown) {
 extern "C" EMSCRIPTEN_KEEPALIVE void bloxen_quit() {
     quit_asked = true;
     wake_js();
+}
+
+// The page's gamepads (web/pad.js) read the table of keys/key_pad.h through these two.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* bloxen_pad_code(int button) {
+    return web_keys::pad_code(button);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE int bloxen_pad_dead_zone() {
+    return key_pad::kDeadZone;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void bloxen_char(int code_point) {

@@ -100,6 +100,38 @@ int usage(std::string_view code) {
     return 0;
 }
 
+const char* pad_code(int index) {
+    using key_pad::Button;
+    // W3C Gamepad's standard mapping, button by button; the triggers stand for no key.
+    constexpr std::array<Button, kPadButtons> kStandard = {
+        Button::A,
+        Button::B,
+        Button::X,
+        Button::Y,
+        Button::LeftShoulder,
+        Button::RightShoulder,
+        Button::Other,
+        Button::Other,
+        Button::Back,
+        Button::Start,
+        Button::LeftStick,
+        Button::RightStick,
+        Button::DpadUp,
+        Button::DpadDown,
+        Button::DpadLeft,
+        Button::DpadRight,
+        Button::Guide,
+    };
+    if (index < 0 || index >= kPadButtons) return nullptr;
+    const key_pad::Control* control = key_pad::control_of(kStandard[index]);
+    if (!control) return nullptr;
+    for (const Named& n : kNamed) {
+        // Each code is a literal: its text ends in a 0.
+        if (n.usage == control->usage) return n.code.data();
+    }
+    return nullptr;
+}
+
 bool game_key(std::string_view code, bool typing) {
     return code == "ArrowUp" || code == "ArrowDown" || code == "ArrowLeft" ||
            code == "ArrowRight" || code == "Space" || code == "Backspace" ||

@@ -9,12 +9,20 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/backends/keys/key_pad.h"
 #include "platform/backends/keys/key_rules.h"
 
 namespace web_keys {
 
 // The USB HID usage of a KeyboardEvent.code, 0 for codes the PC keyboard has no key for.
 int usage(std::string_view code);
+
+// The buttons of the browser's standard gamepad layout.
+constexpr int kPadButtons = 17;
+// The code of the key that button `index` of that layout stands for (keys/key_pad.h), null for
+// one that stands for none: the page's gamepads send it as a key event, as the desktop's hold
+// the key.
+const char* pad_code(int index);
 
 // Keys the game uses whose browser action (scrolling, focus moves, going back) is withheld;
 // every other key keeps its browser meaning. Tab is the game's only while it takes every key
