@@ -117,7 +117,7 @@ TEST_F(DesktopBackend, ThePictureKeeps4To3AtTheLargestScaleThatFits) {
         int width, height;
         OutRect place;
         int bytes_per_pixel = 4;
-        desktop::PixelFormat format{};
+        PixelFormat format{};
     };
     const Case cases[] = {
         {1280, 960, {0, 0, 1280, 960}},       // 2x, the whole window

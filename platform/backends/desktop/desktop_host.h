@@ -17,6 +17,7 @@
 
 #include "platform/backends/keys/key_pad.h"
 #include "platform/backends/keys/key_rules.h"
+#include "platform/palette.h"
 
 namespace desktop {
 
@@ -67,20 +68,6 @@ struct Event {
     PadAxis axis = PadAxis::Other;
     int value = 0;  // PadMotion: -32768 to 32767
     char text[32] = {};
-};
-
-// How a window's pixel holds a colour: 8 bits a channel at these shifts, and the bits that
-// must be set on every pixel (an opaque alpha). The default is 0x00RRGGBB.
-struct PixelFormat {
-    int red_shift = 16, green_shift = 8, blue_shift = 0;
-    std::uint32_t always = 0;
-
-    // The word that shows colour 0xRRGGBB.
-    constexpr std::uint32_t map(std::uint32_t rgb) const {
-        return always | ((rgb >> 16 & 0xFF) << red_shift) | ((rgb >> 8 & 0xFF) << green_shift) |
-               ((rgb & 0xFF) << blue_shift);
-    }
-    bool operator==(const PixelFormat&) const = default;
 };
 
 // The window's pixels, 3 or 4 bytes each, in the format that comes with them; a pixel's

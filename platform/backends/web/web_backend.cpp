@@ -154,12 +154,10 @@ class WebBackend final : public Backend {
         }
         if (!frame.dirty() && !upload_all_) return;
         std::array<std::uint32_t, kColourCount> lut{};
-        for (int i = 0; i < kColourCount; ++i) {
-            // Canvas pixels are R, G, B, A in memory order.
-            const std::uint32_t rgb = shown_rgb(std::uint8_t(i), frame.background());
-            lut[std::size_t(i)] =
-                0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
-        }
+        // Canvas pixels are R, G, B, A in memory order, opaque.
+        constexpr PixelFormat kCanvas{0, 8, 16, 0xFF000000u};
+        for (int i = 0; i < kColourCount; ++i)
+            lut[std::size_t(i)] = kCanvas.map(shown_rgb(std::uint8_t(i), frame.background()));
         if (upload_all_) {
             upload(frame, lut, {0, 0, kScreenWidth - 1, kScreenHeight - 1});
         } else {
