@@ -1,3 +1,5 @@
+// What the command line chose (startup.cpp), handed to the program's composition root: the
+// native program's select.cpp, the node program's script/script_select.cpp.
 #pragma once
 
 #include <memory>

@@ -1,8 +1,8 @@
 // The desktop backend's rules, apart from any window library: what a present sends, how keys,
 // text and the gamepad become PC keystrokes, the keys the window keeps for itself (Alt+Enter
 // and F11 fullscreen, F12 screenshot, F8 sound, Pause), pausing when the window is left, and
-// closing the idle audio device. It runs on a Host and Clocks (desktop_host.h): the SDL window
-// in the program, a fake one in tests and replays.
+// closing the idle audio device. It runs on a Host and Clocks (desktop_host.h): the SDL or
+// the Win32 window in the program, a fake one in tests and replays.
 #pragma once
 
 #include <cstdint>
@@ -85,12 +85,12 @@ class DesktopBackend final : public Backend {
     bool fullscreen_ = false;
     bool muted_ = false;
     PauseClock clock_;
-    bool keys_panel_ = false;
+    bool keys_panel_ = false;                   // the pause is F1's, showing the keys
     std::optional<std::int64_t> pause_due_ms_;  // steady: the window was left, not yet long
     std::string settings_path_;
     bool started_fullscreen_ = false, started_muted_ = false;
     int first_scale_ = 0;  // of the first windowed picture; 0 before it
-    int scale_ = 0;        // of the last one  // the pause is F1's, showing the keys
+    int scale_ = 0;        // of the last one
     const char* notice_ = nullptr;
     std::int64_t notice_until_ms_ = 0;  // steady
     unsigned wanted_hz_ = 0;            // the game's tone

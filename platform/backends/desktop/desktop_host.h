@@ -6,10 +6,11 @@
 //   Host    events in (already translated into desktop::Event), the window's pixels out,
 //           fullscreen, the audio device.
 //
-// platform/backends/desktop/desktop_sdl.cpp is the real host: it translates each SDL event into an
-// Event in one place. Tests, recording and replay drive the same backend in-process with a
-// host of their own that hands out synthetic events and advances a fake clock when waited on
-// (tests/support/desktop_fake.h is one), so nothing needs a window.
+// The real hosts are desktop_sdl.cpp and, in the Windows program, desktop_win32.cpp (each in a
+// host library of its own): each translates its system's events into Events in one place.
+// Tests, recording and replay drive the same backend in-process with a host of their own that hands
+// out synthetic events and advances a fake clock when waited on (tests/support/desktop_fake.h is
+// one), so nothing needs a window.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
-// How the desktop window's keyboard becomes PC keystrokes: physical keys (USB HID usage IDs)
-// give the set-1 scan codes whatever the layout, typed text gives the character codes, and
-// a held key repeats as the PC keyboard's typematic did. Plain integers only, so the rules
-// can be checked without a window.
+// How a physical keyboard (the window's, the page's) becomes PC keystrokes: physical keys (USB
+// HID usage IDs) give the set-1 scan codes whatever the layout, typed text gives the character
+// codes, and a held key repeats as the PC keyboard's typematic did. Plain integers only, so
+// the rules can be checked without a window or a browser.
 #pragma once
 
 #include <array>

@@ -1,4 +1,5 @@
-// Test scripts: keystrokes, clock settings and screenshots that drive a headless run.
+// Scripts: keystrokes, clock settings and screenshots that drive a headless run (--script),
+// and a recorded session (--record writes one, --replay plays it in the window).
 #pragma once
 
 #include <cstddef>
