@@ -116,9 +116,6 @@ fuzz: fuzz-build
 			|| exit 1; \
 	done
 
-# Release build; the rasterizer, the whole program under Xvfb beside its floor (a sound server
-# for one scenario: pulseaudio), the key latency and the scripted mode, each beside its
-# reference; the last line says what holds.
 # A long generated session twice under the sanitizers (tools/soak.sh).
 soak:
 	$(DEPS) play test
@@ -126,6 +123,9 @@ soak:
 	cmake --build $(TEST_BUILD) -j$(JOBS) --target bloxen bloxen_soak_plan
 	tools/soak.sh $(TEST_BUILD)/bloxen $(TEST_BUILD)/tools/soak/bloxen_soak_plan $(SOAK_GAMES)
 
+# Release build; the rasterizer, the whole program under Xvfb beside its floor (a sound server
+# for one scenario: pulseaudio), the key latency and the scripted mode, each beside its
+# reference; the last line says what holds.
 bench:
 	$(DEPS) play bench
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBLOXEN_BENCH=ON -DBLOXEN_TESTS=OFF
