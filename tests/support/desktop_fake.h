@@ -44,8 +44,8 @@ class FakeHost final : public desktop::Host {
     std::deque<desktop::Event> events;
     int width, height;
     int bytes_per_pixel;
-    PixelFormat format{};  // 0x00RRGGBB unless a test says otherwise
-    int pixels_per_point = 1;       // 2 as on a Wayland output at scale 2
+    PixelFormat format{};      // 0x00RRGGBB unless a test says otherwise
+    int pixels_per_point = 1;  // 2 as on a Wayland output at scale 2
     std::vector<std::uint8_t> pixels;
     std::vector<std::vector<desktop::OutRect>> updates;
     bool fullscreen = false;
