@@ -7,7 +7,7 @@ set -eu
 cd "$(dirname "$0")/.."
 status=0
 
-starts_program='run_bloxen\(|run_child\(|start_bloxen\(|BLOXEN_EXE'
+starts_program='run_bloxen\(|run_check\(|run_child\(|start_bloxen\(|BLOXEN_EXE'
 for file in tests/*_test.cpp; do
     if grep -qE "$starts_program" "$file"; then
         case "$file" in

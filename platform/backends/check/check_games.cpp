@@ -31,8 +31,8 @@ void GameLog::at(std::int32_t tick) {
 void GameLog::clock_set(std::size_t line_no, std::int32_t tick) {
     const std::int32_t forward = ticks_forward(tick_, tick);
     if (forward > kHalfDay && phase_ != Phase::Menu) {
-        doubt("line " + std::to_string(line_no) + ": the clock goes back " +
-              std::to_string(kTicksPerDay - forward) + " ticks inside game " +
+        doubt("line " + std::to_string(line_no) + ": the clock goes back from tick " +
+              std::to_string(tick_) + " to " + std::to_string(tick) + " inside game " +
               std::to_string(games_.size()));
     } else if (forward <= kHalfDay) {
         elapsed_ += forward;
