@@ -2,23 +2,27 @@
 
 namespace check {
 
-std::optional<Script> load_recording(const std::string& file, std::string* error) {
-    std::optional<Script> script = load_script(file, error, kMostBytes);
-    if (!script) return std::nullopt;
-    ScriptReader reader(*script);
+bool acceptable(const Script& script, std::string* error) {
+    ScriptReader reader(script);
     std::uint64_t ticks = 0;
     while (const std::optional<ScriptLine> line = reader.next()) {
-        const std::string at = file + ":" + std::to_string(line->line_no) + ": ";
+        const std::string at = script.file + ":" + std::to_string(line->line_no) + ": ";
         if (line->kind == ScriptLine::Shot) {
             *error = at + "a recording to check has no shot lines: a check writes no files";
-            return std::nullopt;
+            return false;
         }
         if (line->kind == ScriptLine::Wait) ticks += line->value;
         if (ticks > kMostTicks) {
             *error = at + "the recording waits longer than a day in all";
-            return std::nullopt;
+            return false;
         }
     }
+    return true;
+}
+
+std::optional<Script> load_recording(const std::string& file, std::string* error) {
+    std::optional<Script> script = load_script(file, error, kMostBytes);
+    if (!script || !acceptable(*script, error)) return std::nullopt;
     return script;
 }
 
