@@ -113,6 +113,17 @@ TEST(CheckProgram, RefusesABadRecordingWithOneLineAndNothingElse) {
     }
 }
 
+// A recording cut off by a full disk: its last, unfinished line is not run, and said so.
+TEST(CheckProgram, RunsACutRecordingUpToItsLastWholeLine) {
+    const fs::path dir = fixtures::temp_dir("check-cut");
+    fs::create_directory(dir / "home");
+    std::ofstream(dir / "run.script", std::ios::binary) << "key down\nkey r";
+    const fixtures::CheckRun run = fixtures::run_check(dir, "run.script");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, head(sha256sum(dir / "run.script"), 3, "null") + "]}\n");
+    EXPECT_EQ(run.err, "run.script:2: the last line has no line feed and is not run\n");
+}
+
 TEST(CheckProgram, GoesAlone) {
     const fs::path dir = fixtures::temp_dir("check-alone");
     fs::create_directory(dir / "home");
