@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """`make bench`: the rasterizer, the whole program under Xvfb beside its floor program, the
-game's own key latency and the scripted mode, each figure beside its reference of the same
+game's own key latency, the scripted mode and the check of a recording, each figure beside its reference of the same
 run and its target; the closing line says which targets hold. Status 0 when all hold, 1 when
 some do not, 2 when a measurement could not be trusted (nothing is reported then)."""
 
@@ -14,6 +14,7 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "whole"))
 
+import checked  # noqa: E402
 import scripted  # noqa: E402
 from whole import MOVE_KEYS_PER_S, SCENARIOS, Harness, Program, interleaved, percentile  # noqa: E402,E501
 from xsession import PulseAudio, Refused, Xvfb  # noqa: E402
@@ -27,6 +28,7 @@ LAUNCH_SLACK_MS = 30
 LATENCY_P99_US = 1000
 SCRIPTED_PER_1000_S = 0.05
 BIG_SCRIPT_MB = 64
+CHECK_TIMES_REAL = 1000
 
 
 class Table:
@@ -166,6 +168,15 @@ def scripted_mode(build, args, table):
               m["peak_mb"] is not None and m["peak_mb"] < BIG_SCRIPT_MB)
 
 
+def check_speed(build, table):
+    c = checked.speed(os.path.join(build, "bloxen"))
+    table.row(f"--check of a {c['session_s'] / 60:.0f}-minute session ({c['games']} games, "
+              f"{c['pieces']} pieces, {c['bytes'] / 1024:.0f} KB)",
+              f"{c['wall_ms']:.1f} ms ({c['times']:.0f}x real time)",
+              f"the session's own {c['session_s']:.0f} s", f">= {CHECK_TIMES_REAL}x real time",
+              c["times"] >= CHECK_TIMES_REAL)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--build", default="build/bench", help="Release build directory")
@@ -175,7 +186,8 @@ def main():
                         type=lambda s: [x for x in s.split(",") if x])
     parser.add_argument("--latency-keys", type=int, default=300)
     parser.add_argument("--games", type=int, default=100)
-    parser.add_argument("--skip", default="", help="comma-separated: raster,whole,scripted")
+    parser.add_argument("--skip", default="",
+                        help="comma-separated: raster,whole,scripted,check")
     args = parser.parse_args()
     args.build = os.path.abspath(args.build)
     skip = set(args.skip.split(","))
@@ -189,6 +201,9 @@ def main():
         if "scripted" not in skip:
             print("scripted mode...", flush=True)
             scripted_mode(args.build, args, table)
+        if "check" not in skip:
+            print("checking a recording...", flush=True)
+            check_speed(args.build, table)
     except Refused as refusal:
         print(f"\nbench: not reported: {refusal}", file=sys.stderr)
         return 2

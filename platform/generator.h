@@ -9,6 +9,8 @@ void srand(std::uint32_t seed);
 // state = state * 22695477 + 1; returns bits 16..30 of the new state (0..32767).
 int rand();
 std::uint32_t state();
+// How many numbers rand() has drawn since the last srand().
+std::uint64_t draws();
 
 }  // namespace generator
 

@@ -6,8 +6,11 @@
 #include "platform/frame.h"
 #include "platform/glyph_cache.h"
 #include "platform/graphics.h"
+#include "platform/text_watch.h"
 
 namespace {
+
+text_watch::Watcher watcher = nullptr;
 
 class Painter final : public font::StrokeSink {
   public:
@@ -102,8 +105,13 @@ int drawn_size() {
 
 }  // namespace
 
+void text_watch::set(Watcher w) {
+    watcher = w;
+}
+
 void outtextxy(int x, int y, const char* text) {
     require_graphics();
+    if (watcher) watcher(x, y, text);
     const std::uint8_t colour = std::uint8_t(draw_state.colour);
     if (font::is_stroke_font(draw_state.font)) {
         stroke_text(x, y, text, colour);

@@ -1,6 +1,7 @@
 // Recording a desktop session and replaying it through the scripted mode: whole sessions are
 // played in a child process against a desktop whose clock runs late by random amounts, and
-// replayed in another; what the game saw in both must be the same, look for look.
+// replayed in another; what the game saw in both must be the same, look for look, and a check
+// of the recording finds the games the game played.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -20,6 +21,7 @@
 #include "platform/backends/record/recorder.h"
 #include "platform/backends/script/script.h"
 #include "platform/data_file.h"
+#include "support/check_run.h"
 #include "support/fixtures.h"
 #include "support/game_witness.h"
 #include "support/late_desktop.h"
@@ -49,6 +51,17 @@ std::string first_difference(const std::string& a, const std::string& b) {
     }
 }
 
+// The values of `key` in a line of JSON, in order (the check's names hold no comma).
+std::vector<std::string> values_of(const std::string& json, const std::string& key) {
+    std::vector<std::string> values;
+    const std::string mark = "\"" + key + "\":";
+    for (std::size_t at = json.find(mark); at != std::string::npos; at = json.find(mark, at)) {
+        at += mark.size();
+        values.push_back(json.substr(at, json.find_first_of(",}", at) - at));
+    }
+    return values;
+}
+
 struct Session {
     const char* name;
     std::uint32_t seed;
@@ -56,10 +69,11 @@ struct Session {
     int most_late_ms;       // of every wake-up of the window
     std::uint32_t seconds;  // the seed clock stopped there, or 0
     std::deque<Act> acts;
-    int status;         // of the recorded run
-    int replay_status;  // of its replay
-    bool saves;         // whether a game ended and the table was saved
-    bool pipe = false;  // the recording goes through a pipe, which cannot seek
+    int status;                      // of the recorded run
+    int replay_status;               // of its replay
+    bool saves;                      // whether a game ended and the table was saved
+    std::vector<std::string> names;  // each game's name as a check finds it, in JSON
+    bool pipe = false;               // the recording goes through a pipe, which cannot seek
 };
 
 std::int64_t ms_of_day(const char* hms) {
@@ -130,10 +144,10 @@ std::vector<Session> sessions() {
         }
     }
     return {
-        {"tour", 1, "12:00:00", 25, 0, tour, 0, 0, true},
-        {"midnight", 2, "23:59:57", 50, 0, two, 0, 3, true, true},
-        {"late", 3, "08:30:00", 130, 0, quit, 0, 0, false},
-        {"rows", 4, "17:45:00", 90, 3, rows, 128 + SIGKILL, 3, false},
+        {"tour", 1, "12:00:00", 25, 0, tour, 0, 0, true, {"\"xRec\""}},
+        {"midnight", 2, "23:59:57", 50, 0, two, 0, 3, true, {"\"z\""}, true},
+        {"late", 3, "08:30:00", 130, 0, quit, 0, 0, false, {"null"}},
+        {"rows", 4, "17:45:00", 90, 3, rows, 128 + SIGKILL, 3, false, {"null"}},
     };
 }
 
@@ -186,9 +200,11 @@ TEST(Recording, ReplaysEveryLookOfWholeSessionsExactly) {
         // too (which cannot take a seed line in later), never from the script's default.
         std::istringstream lines(seen);
         int games = 0;
+        std::vector<std::string> seeds;
         for (std::string line; std::getline(lines, line);) {
             if (line.rfind("seed ", 0) != 0) continue;
             ++games;
+            seeds.push_back(line.substr(5));
             const unsigned long seed = std::stoul(line.substr(5));
             if (s.seconds) {
                 EXPECT_EQ(seed, s.seconds);
@@ -215,6 +231,16 @@ TEST(Recording, ReplaysEveryLookOfWholeSessionsExactly) {
         if (s.saves) {
             EXPECT_EQ(fixtures::read_file(dir / "cli" / "kept.bls"), saved);
         }
+
+        std::filesystem::create_directories(dir / "check" / "home");
+        std::ofstream(dir / "check" / "session.script", std::ios::binary) << script_text;
+        const fixtures::CheckRun checked = fixtures::run_check(dir / "check", "session.script");
+        EXPECT_EQ(checked.status, 0) << checked.err;
+        EXPECT_EQ(values_of(checked.out, "seed"), seeds) << checked.out;
+        EXPECT_EQ(values_of(checked.out, "name"), s.names) << checked.out;
+        // Played by a person: plausible once every game has ended, over midnight too.
+        EXPECT_EQ(values_of(checked.out, "plausible"),
+                  std::vector<std::string>{s.saves ? "true" : "false"});
     }
 }
 

@@ -58,6 +58,8 @@ TEST(SharedRecording, WritesNothingThePlayerDidNotAskFor) {
          0,
          "",
          {"kept.bls"}},
+        {"a check of it", kCarried + game(), "--check run.script", 0, ""},
+        {"a check of one without a table", game(), "--check run.script", 0, ""},
         {"a headless shot over the table", "shot DATA.BLS\n", "--script run.script", 2,
          "that is the high-score table"},
         {"a headless shot through a link to it", "shot table-link\n", "--script run.script", 2,

@@ -85,11 +85,13 @@ if [ -n "$unused" ]; then
     status=1
 fi
 # The folders of platform/backends/ that one may use, as "folder used": recording wraps the
-# desktop and plays through the script's player; both windows share the physical key rules.
+# desktop and plays through the script's player, as the check of a recording does headless;
+# both windows share the physical key rules.
 # The files beside the folders (the command line, the composition root, the factories) are
 # every backend's.
 backend_uses="record desktop
 record script
+check script
 desktop keys
 web keys"
 crossing=$(grep -rE '^\s*#\s*include\s*"platform/backends/[^/"]+/' --include='*.cpp' --include='*.h' \

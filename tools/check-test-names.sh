@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 status=0
 
 # The fixtures that start it, support/two_builds.h's checks among them (they run both builds).
-starts_program='run_bloxen\(|run_child\(|start_bloxen\(|BLOXEN_EXE|expect_golden_case\(|expect_table_game\(|expect_native_command_line\('
+starts_program='run_bloxen\(|run_check\(|run_child\(|start_bloxen\(|BLOXEN_EXE|expect_golden_case\(|expect_table_game\(|expect_native_command_line\('
 for file in tests/*_test.cpp; do
     if grep -qE "$starts_program" "$file"; then
         case "$file" in

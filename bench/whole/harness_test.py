@@ -9,6 +9,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
+import checked  # noqa: E402
 import scripted  # noqa: E402
 from whole import Harness, Program, percentile  # noqa: E402
 from xsession import Refused, Xvfb  # noqa: E402
@@ -74,6 +75,23 @@ class ScriptedSession(unittest.TestCase):
                     with self.subTest(game=i + 1, off=off):
                         with self.assertRaises(Refused):
                             scripted.check_in_step(EXE, wrong, workdir)
+
+
+class CheckedSession(unittest.TestCase):
+    def test_a_check_of_the_paced_session_is_vouched_for(self):
+        figures = checked.speed(EXE, minutes=2, runs=1)
+        self.assertGreater(figures["games"], 0)
+        self.assertAlmostEqual(figures["session_s"], 120, delta=1)
+
+    def test_a_check_out_of_step_is_refused(self):
+        game = {"ticks": 900, "ended": True}
+        good = {"status": 0, "plausible": True, "reason": None, "games": [game]}
+        checked.vouch(good, 1000)
+        for wrong in ({"status": 3}, {"plausible": False, "reason": "game 1 does not end"},
+                      {"games": []}, {"games": [{"ticks": 900, "ended": False}]},
+                      {"games": [{"ticks": 700, "ended": True}]}):
+            with self.subTest(wrong=wrong), self.assertRaises(Refused):
+                checked.vouch({**good, **wrong}, 1000)
 
 
 class Percentiles(unittest.TestCase):

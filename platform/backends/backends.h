@@ -17,3 +17,6 @@ std::unique_ptr<Backend> make_web_backend();
 
 // Headless: keys from the script, virtual clock, optional WAV capture of the speaker.
 std::unique_ptr<Backend> make_script_backend(Script script, const std::string& wav_path);
+
+// Headless and silent, writing nothing: reports each game of a recording as JSON at the end.
+std::unique_ptr<Backend> make_check_backend(Script script);

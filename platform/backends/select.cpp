@@ -1,5 +1,6 @@
 // The native program's composition root: the one place that decides which backend runs. A
-// script runs headless; otherwise the desktop window, recorded or replaying when asked.
+// script runs headless, a recording to check too; otherwise the desktop window, recorded or
+// replaying when asked.
 #include "platform/backends/select.h"
 
 #include <cstdio>
@@ -32,6 +33,7 @@ void remembered(desktop::Options& options) {
 }  // namespace
 
 std::unique_ptr<Backend> select_backend(BackendChoice choice, std::string* error) {
+    if (choice.check) return make_check_backend(std::move(*choice.script));
     if (choice.script && !choice.replay) {
         return make_script_backend(std::move(*choice.script), choice.wav_path);
     }

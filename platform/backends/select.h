@@ -13,6 +13,7 @@
 struct BackendChoice {
     std::optional<Script> script;  // headless when set, unless replayed
     bool replay = false;           // the script played back in the window
+    bool check = false;            // the script checked headless, its games reported
     std::string wav_path;          // speaker capture of a headless run
     desktop::Options desktop;      // the window otherwise
     std::string record_path;       // the desktop's session written here as a script

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/backends/check/check_recording.h"
 #include "platform/backends/select.h"
 #ifdef _WIN32
 #include "platform/win32/win32_console.h"
@@ -26,6 +27,7 @@ struct Settings {
     std::optional<std::string> record_path;
     std::optional<std::string> replay_path;
     std::optional<std::string> save_table_path;
+    std::optional<std::string> check_path;
     bool mute = false;
     bool fullscreen = false;
     bool user_data = false;
@@ -68,6 +70,9 @@ constexpr Option kOptions[] = {
      [](Settings& s, const char* v) { s.record_path = v; }, false, true, true},
     {"--replay", "FILE", "watch a recording in the window (Escape stops; writes no files)",
      [](Settings& s, const char* v) { s.replay_path = v; }, false, false, true},
+    {"--check", "FILE",
+     "check a recording headless, writing nothing: its games as one line of JSON",
+     [](Settings& s, const char* v) { s.check_path = v; }},
     {"--help", nullptr, "show this help", [](Settings& s, const char*) { s.help = true; }},
     {"--version", nullptr, "show the version", [](Settings& s, const char*) { s.version = true; }},
 };
@@ -190,11 +195,14 @@ void set_up_script_and_table(const Settings& settings, BackendChoice* choice) {
     if (settings.record_path) data_file::use_copy(std::nullopt, false);
     // A replay works on a copy of the table in memory, never on the file.
     if (settings.replay_path) data_file::use_copy(std::nullopt, true);
-    if (!settings.script_path && !settings.replay_path) return;
+    if (!settings.script_path && !settings.replay_path && !settings.check_path) return;
     std::string error;
     choice->replay = settings.replay_path.has_value();
+    choice->check = settings.check_path.has_value();
+    const std::string path = settings.replay_path.value_or(
+        settings.script_path.value_or(settings.check_path.value_or("")));
     choice->script =
-        load_script(settings.replay_path.value_or(settings.script_path.value_or("")), &error);
+        choice->check ? check::load_recording(path, &error) : load_script(path, &error);
     if (!choice->script) {
         std::fprintf(stderr, "%s\n", error.c_str());
         std::exit(2);
@@ -207,6 +215,8 @@ void set_up_script_and_table(const Settings& settings, BackendChoice* choice) {
     // player's folder, a shared recording replaced the player's table with its own outcome;
     // its saves now stay in memory, and go to a file only when asked.
     if (choice->script->table) data_file::use_copy(choice->script->table, true);
+    // A check starts from an empty table otherwise: DATA.BLS is neither read nor saved.
+    if (choice->check && !choice->script->table) data_file::use_copy(std::string(), true);
     if (settings.save_table_path) {
         if (!choice->script->table) data_file::use_copy(std::nullopt, true);
         data_file::set_save_path(*settings.save_table_path);
@@ -227,6 +237,7 @@ void platform_start(int argc, char** argv) {
     const Settings settings = parse(argc, argv, &given);
     if (settings.help) print_and_exit(usage_text());
     if (settings.version) print_and_exit(std::string("bloxen ") + BLOXEN_VERSION + "\n");
+    if (settings.check_path && argc != 3) usage_error("--check goes alone");
     check_usage(given);
 
     if (settings.user_data) {

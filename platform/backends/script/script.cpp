@@ -243,9 +243,15 @@ std::optional<Script> parse_script(std::string_view text, const std::string& fil
     return checked(Script{file, std::string(text)}, error);
 }
 
-std::optional<Script> load_script(const std::string& file, std::string* error) {
+std::optional<Script> load_script(const std::string& file, std::string* error,
+                                  std::size_t most_bytes) {
     const auto cannot_read = [&] {
         *error = file + ":0: cannot read script: " + std::strerror(errno);
+        return std::nullopt;
+    };
+    const auto too_big = [&](int fd) {
+        ::close(fd);
+        *error = file + ":0: larger than " + std::to_string(most_bytes) + " bytes";
         return std::nullopt;
     };
     const int fd = ::open(file.c_str(), kReadFlags);
@@ -253,6 +259,7 @@ std::optional<Script> load_script(const std::string& file, std::string* error) {
     Script script{file, {}};
     struct stat info {};
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        if (std::uint64_t(info.st_size) > most_bytes) return too_big(fd);
         script.text.reserve(std::size_t(info.st_size));
     }
     // Read straight into the one string the run keeps; a directory fails here (EISDIR).
@@ -268,6 +275,8 @@ std::optional<Script> load_script(const std::string& file, std::string* error) {
         }
         if (n == 0) break;
         script.text.append(chunk, std::size_t(n));
+        // A file that grows, or no plain file at all, is held to the same limit.
+        if (script.text.size() > most_bytes) return too_big(fd);
     }
     ::close(fd);
     return checked(std::move(script), error);

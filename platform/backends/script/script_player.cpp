@@ -40,6 +40,7 @@ ScriptPlayer::Step ScriptPlayer::step() {
         const std::optional<ScriptLine> next = reader_.next();
         if (!next) return Step::Ended;
         const ScriptLine& line = *next;
+        if (watch_) watch_(line);
         switch (line.kind) {
             case ScriptLine::Seed:
                 seed_ = line.value;

@@ -31,6 +31,9 @@ class ScriptPlayer {
     // The `shot` lines passed over so far.
     std::size_t shots_passed_over() const { return passed_over_; }
 
+    // `watch(line)` hears of every line right before it runs (the check of a recording).
+    void watch_lines(std::function<void(const ScriptLine&)> watch) { watch_ = std::move(watch); }
+
   private:
     void next_tick() { on_time_(clock_.pass_ticks(1)); }
 
@@ -42,4 +45,5 @@ class ScriptPlayer {
     std::uint32_t seed_ = 0;
     Shots shots_;
     std::size_t passed_over_ = 0;
+    std::function<void(const ScriptLine&)> watch_;
 };

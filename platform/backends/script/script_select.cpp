@@ -1,8 +1,10 @@
-// The node program's composition root: it has no window, so it runs scripts and nothing else.
+// The node program's composition root: it has no window, so it runs scripts and checks
+// recordings, nothing else.
 #include "platform/backends/backends.h"
 #include "platform/backends/select.h"
 
 std::unique_ptr<Backend> select_backend(BackendChoice choice, std::string* error) {
+    if (choice.check) return make_check_backend(std::move(*choice.script));
     if (choice.script && !choice.replay) {
         return make_script_backend(std::move(*choice.script), choice.wav_path);
     }
