@@ -84,7 +84,9 @@ void expect_native_command_line(const std::string& tag, const std::string& other
                  {"--script", 2},
                  {"--script missing.script", 2},
                  {"--wav out.wav", 2},
-                 {"--record a --replay b", 2}};
+                 {"--record a --replay b", 2},
+                 {"--check missing.script", 2},
+                 {"--check a --mute", 2}};
     const fs::path dir = temp_dir(tag + "-command-line");
     for (const auto& c : cases) {
         const CommandResult native = run_command_line("'" BLOXEN_EXE "'", dir, c.args);
