@@ -10,7 +10,6 @@
 #include <fstream>
 #include <string>
 
-#include "support/check_run.h"
 #include "support/fixtures.h"
 #include "support/golden.h"
 #include "support/two_builds.h"
@@ -74,35 +73,8 @@ TEST(NodeBuildScripts, RefusesWhatTheNativeProgramRefuses) {
     }
 }
 
-// `--check` prints what the native program prints, byte for byte: on every golden case with
-// its shots taken out, on a game at a person's pace, and on the recordings both refuse.
 TEST(NodeBuildCheck, PrintsWhatTheNativeProgramPrints) {
-    int n = 0;
-    const auto compare = [&](const std::string& script, const std::string& file, int status) {
-        const fs::path dir = fixtures::temp_dir("node-check-" + std::to_string(++n));
-        fs::create_directory(dir / "home");
-        if (!script.empty()) std::ofstream(dir / "run.script", std::ios::binary) << script;
-        const fixtures::CheckRun native = fixtures::run_check(dir, file);
-        const fixtures::CheckRun node = fixtures::run_check(dir, file, kNode);
-        EXPECT_EQ(native.status, status) << native.err;
-        EXPECT_EQ(node.status, status) << node.err.substr(0, 300);
-        EXPECT_EQ(node.out, native.out);
-        EXPECT_EQ(node.err, native.err);
-        EXPECT_EQ(native.out.empty(), status != 0);
-    };
-    std::vector<fs::path> recordings = {fs::path(BLOXEN_TEST_DIR) / "fixtures" /
-                                        "checked_game.script"};
-    for (const std::string& name : golden::case_names()) {
-        recordings.push_back(golden::scripts_dir() / (name + ".script"));
-    }
-    for (const fs::path& recording : recordings) {
-        SCOPED_TRACE(recording.filename());
-        compare(fixtures::without_shots(read_file(recording)), "run.script", 0);
-    }
-    for (const fixtures::BadRecording& bad : fixtures::bad_recordings()) {
-        SCOPED_TRACE(bad.what);
-        compare(bad.script, bad.file, 2);
-    }
+    fixtures::expect_check_like_native("node", kNode);
 }
 
 TEST(NodeBuildCommandLine, KeepsTheNativeContract) {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/png_image.h"
+#include "support/check_run.h"
 #include "support/fixtures.h"
 #include "support/golden.h"
 #include "support/two_builds.h"
@@ -117,6 +118,26 @@ TEST(WineBuildTable, KeepsTheTableInAppDataWhenAsked) {
     ASSERT_FALSE(saved.empty()) << "no DATA.BLS under %APPDATA%\\bloxen";
     expect_same_bytes(native_home / "bloxen" / "DATA.BLS", saved);
     fs::remove_all(saved.parent_path());
+}
+
+// The check's line is the native program's byte for byte, its line end too, on a game at a
+// person's pace and on a golden case (every case runs through the node build; Wine is slow).
+TEST(WineBuildCheck, PrintsWhatTheNativeProgramPrints) {
+    for (const fs::path& recording :
+         {fs::path(BLOXEN_TEST_DIR) / "fixtures" / "checked_game.script",
+          golden::scripts_dir() / "hs_two_games.script"}) {
+        SCOPED_TRACE(recording.filename());
+        const fs::path dir = fixtures::temp_dir("wine-check-" + recording.stem().string());
+        fs::create_directory(dir / "home");
+        std::ofstream(dir / "run.script", std::ios::binary)
+            << fixtures::without_shots(read_file(recording));
+        const fixtures::CheckRun native = fixtures::run_check(dir, "run.script");
+        // Wine's own server writes its registry files: no file size limit under it.
+        const fixtures::CheckRun wine = fixtures::run_check(dir, "run.script", kWine, "", false);
+        EXPECT_EQ(native.status, 0) << native.err;
+        EXPECT_EQ(wine.status, 0) << wine.err;
+        EXPECT_EQ(wine.out, native.out);
+    }
 }
 
 TEST(WineBuildCommandLine, KeepsTheNativeContract) {

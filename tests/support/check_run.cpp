@@ -9,13 +9,13 @@
 namespace fixtures {
 
 CheckRun run_check(const std::filesystem::path& dir, const std::string& file,
-                   const std::string& program, const std::string& args) {
+                   const std::string& program, const std::string& args, bool file_limit) {
     const std::string home = (dir / "home").string();
     const std::string start = program.empty() ? "'" BLOXEN_EXE "'" : program;
     const std::string command = "cd '" + dir.string() + "' && export HOME='" + home +
                                 "' XDG_CONFIG_HOME='" + home + "' XDG_DATA_HOME='" + home +
-                                "' && ulimit -f 0 && exec " + start + " --check '" + file + "' " +
-                                args;
+                                "' && " + (file_limit ? "ulimit -f 0 && " : "") + start +
+                                " --check '" + file + "' " + args;
     int out[2], err[2];
     CheckRun run;
     if (::pipe(out) != 0 || ::pipe(err) != 0) return run;

@@ -16,8 +16,10 @@ struct CheckRun {
 
 // `program --check FILE ARGS` in `dir` (the native program unless given; the node build is
 // "node '.../bloxen.js'"), HOME, XDG_CONFIG_HOME and XDG_DATA_HOME pointing into dir/home.
+// Without `file_limit` the size limit is left as it is: Wine's own server writes its registry.
 CheckRun run_check(const std::filesystem::path& dir, const std::string& file,
-                   const std::string& program = "", const std::string& args = "");
+                   const std::string& program = "", const std::string& args = "",
+                   bool file_limit = true);
 
 // A script with its `shot` lines taken out, as a recording that a check takes.
 std::string without_shots(const std::string& script);

@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <string_view>
+#include <vector>
 
+#include "support/check_run.h"
 #include "support/golden.h"
 #include "support/shots.h"
 
@@ -99,6 +101,35 @@ void expect_native_command_line(const std::string& tag, const std::string& other
         } else {
             EXPECT_EQ(out, native.output) << c.args;
         }
+    }
+}
+
+void expect_check_like_native(const std::string& tag, const std::string& other) {
+    int n = 0;
+    const auto compare = [&](const std::string& script, const std::string& file, int status) {
+        const fs::path dir = temp_dir(tag + "-check-" + std::to_string(++n));
+        fs::create_directory(dir / "home");
+        if (!script.empty()) std::ofstream(dir / "run.script", std::ios::binary) << script;
+        const CheckRun native = run_check(dir, file);
+        const CheckRun run = run_check(dir, file, other);
+        EXPECT_EQ(native.status, status) << native.err;
+        EXPECT_EQ(run.status, status) << run.err.substr(0, 300);
+        EXPECT_EQ(run.out, native.out);
+        EXPECT_EQ(run.err, native.err);
+        EXPECT_EQ(native.out.empty(), status != 0);
+    };
+    std::vector<fs::path> recordings = {fs::path(BLOXEN_TEST_DIR) / "fixtures" /
+                                        "checked_game.script"};
+    for (const std::string& name : golden::case_names()) {
+        recordings.push_back(golden::scripts_dir() / (name + ".script"));
+    }
+    for (const fs::path& recording : recordings) {
+        SCOPED_TRACE(recording.filename());
+        compare(without_shots(read_file(recording)), "run.script", 0);
+    }
+    for (const BadRecording& bad : bad_recordings()) {
+        SCOPED_TRACE(bad.what);
+        compare(bad.script, bad.file, 2);
     }
 }
 

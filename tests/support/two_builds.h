@@ -62,4 +62,9 @@ CommandResult run_command_line(const std::string& program, const std::filesystem
 void expect_native_command_line(const std::string& tag, const std::string& other,
                                 SameLines same_lines = nullptr, const char* own_help = nullptr);
 
+// `--check` prints what the native program prints, byte for byte on standard output: on every
+// golden case with its shots taken out, on a game at a person's pace, and on the recordings
+// both refuse (with the same standard error).
+void expect_check_like_native(const std::string& tag, const std::string& other);
+
 }  // namespace fixtures

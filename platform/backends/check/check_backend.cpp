@@ -2,6 +2,10 @@
 // each game shows and prints it as one line of JSON when the program ends.
 #include <cstdio>
 #include <cstdlib>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#endif
 
 #include "platform/backends/backends.h"
 #include "platform/backends/check/check_games.h"
@@ -83,6 +87,10 @@ class CheckBackend final : public Backend {
         reported_ = true;
         log_.finish(generator::draws());
         const std::string line = check::report_json({sha256_, status, log_.doubt(), &log_.games()});
+#ifdef _WIN32
+        // The same bytes on every build: no carriage return before the line feed.
+        _setmode(_fileno(stdout), _O_BINARY);
+#endif
         if (std::fputs(line.c_str(), stdout) >= 0 && std::fflush(stdout) == 0) return;
         std::fputs("bloxen: cannot write to standard output\n", stderr);
         std::_Exit(1);
