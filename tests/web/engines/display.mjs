@@ -15,7 +15,16 @@ export async function startDisplay() {
       if (text.includes("\n")) resolve(":" + text.trim());
     });
   });
-  return { display, stop: () => process.kill(xvfb.pid) };
+  return { display, stop: stopChild(xvfb) };
+}
+
+// Ends a process this test started, by its id, once; also when the test itself ends early.
+export function stopChild(child) {
+  const stop = () => {
+    if (child.exitCode === null && child.signalCode === null) child.kill();
+  };
+  process.once("exit", stop);
+  return stop;
 }
 
 export function freePort() {

@@ -7,7 +7,7 @@ import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync, writeFileSync
 import { join } from "node:path";
 import { Builder, By, Key } from "selenium-webdriver";
 
-import { freePort, startDisplay } from "./display.mjs";
+import { freePort, startDisplay, stopChild } from "./display.mjs";
 import { downloaded, EnginePage, kSize } from "./page.mjs";
 
 const kDriver = "/usr/bin/WebKitWebDriver";
@@ -107,6 +107,7 @@ export async function launch({ url, scratch }) {
   driver.stderr.on("data", (d) => {
     for (const line of String(d).split("\n")) if (line.trim() && !/D-Bus/.test(line)) console.error(line);
   });
+  const stopDriver = stopChild(driver);
   const server = `http://127.0.0.1:${port}`;
   for (let i = 0; ; ++i) {
     try {
@@ -132,7 +133,7 @@ export async function launch({ url, scratch }) {
     },
     async close() {
       for (const session of this.sessions) await session.quit().catch(() => {});
-      process.kill(driver.pid);
+      stopDriver();
       x.stop();
     },
   };
