@@ -121,7 +121,7 @@ async function playToNameEntry(page) {
   if (!(await showing(page, nameEntry))) await page.press("Enter");
   for (let i = 0; i < 100 && !(await showing(page, nameEntry)); ++i) await page.waitForTimeout(30);
   if (!(await showing(page, nameEntry))) {
-    await page.screenshot({ path: join(scratch, "..", `failed-${kEngine}-name-entry.png`) });
+    await page.screenshot({ path: join(tmpdir(), `bloxen-failed-${kEngine}-name-entry.png`) });
     assert.fail(`no name entry after the game: ${JSON.stringify(await focusState(page))}`);
   }
 }
