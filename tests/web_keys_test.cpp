@@ -108,25 +108,43 @@ TEST(WebKeys, TheTextInputTypesCodePage437WithoutAKey) {
 
 TEST(WebKeys, OnlyTheGameKeysLoseTheirBrowserMeaning) {
     struct Case {
-        const char* code;
+        DomKey event;
         bool typing;
         bool game_key;      // its browser action withheld
         bool browser_only;  // never reaches the game
     };
-    // Tab moves the page's focus except in the name entry, which takes it as a character.
+    // Tab moves the page's focus except in the name entry, which takes it as a character, as it
+    // takes every key that types one: none may open a find bar there. The speed keys are the
+    // physical keys, whatever they type.
     const Case cases[] = {
-        {"ArrowUp", false, true, false},       {"ArrowDown", false, true, false},
-        {"ArrowLeft", false, true, false},     {"ArrowRight", false, true, false},
-        {"Space", false, true, false},         {"Backspace", true, true, false},
-        {"Tab", false, false, true},           {"Tab", true, true, false},
-        {"KeyA", true, false, false},          {"F5", false, false, false},
-        {"Escape", false, false, false},       {"Enter", true, false, false},
-        {"BracketRight", false, false, false}, {"ControlLeft", false, false, false},
+        {{"ArrowUp", "ArrowUp"}, false, true, false},
+        {{"ArrowLeft", "ArrowLeft"}, false, true, false},
+        {{"Space", " "}, false, true, false},
+        {{"Backspace", "Backspace"}, true, true, false},
+        {{"Tab", "Tab"}, false, false, true},
+        {{"Tab", "Tab"}, true, true, false},
+        {{"BracketRight", "]"}, false, true, false},
+        {{"Slash", "/"}, false, true, false},
+        {{"Slash", "-"}, false, true, false},         // German layout
+        {{"Digit7", "/", true}, false, true, false},  // German layout: the find bar's key
+        {{"Quote", "'"}, false, true, false},
+        {{"KeyA", "a"}, false, false, false},
+        {{"KeyA", "a"}, true, true, false},
+        {{"Quote", "'"}, true, true, false},
+        {{"", "\xC3\xA9"}, true, true, false},
+        {{"KeyQ", "@", false, true, true}, true, true, false},    // AltGr as Ctrl+Alt
+        {{"KeyR", "r", false, true}, true, false, false},         // Ctrl+R reloads
+        {{"KeyF", "f", false, false, true}, true, false, false},  // Alt+F: a menu
+        {{"F5", "F5"}, true, false, false},
+        {{"Escape", "Escape"}, false, false, false},
+        {{"Enter", "Enter"}, true, false, false},
+        {{"ControlLeft", "Control"}, true, false, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(web_keys::game_key(c.code, c.typing), c.game_key) << c.code << " " << c.typing;
-        EXPECT_EQ(web_keys::browser_only(c.code, c.typing), c.browser_only)
-            << c.code << " " << c.typing;
+        EXPECT_EQ(web_keys::game_key(c.event, c.typing), c.game_key)
+            << c.event.code << " " << c.event.key << " " << c.typing;
+        EXPECT_EQ(web_keys::browser_only(c.event.code, c.typing), c.browser_only)
+            << c.event.code << " " << c.typing;
     }
 }
 

@@ -9,7 +9,9 @@
 #          layouts, a Wayland compositor), the install-tree validators, python3 for the
 #          benchmark harness's test
 #   web    the page and the node program (Debian's emscripten, the minifier from npm in web/),
-#          and the browser test (chromium, playwright-core from npm in tests/web/)
+#          and the browser tests: chromium, firefox-esr and WebKitGTK's MiniBrowser with its
+#          WebDriver, driven by playwright-core, puppeteer-core and selenium-webdriver from
+#          npm in tests/web/ (Firefox and WebKit get a window on Xvfb, the test group's)
 #   fuzz   clang's libFuzzer and sanitizer runtimes
 #   deb    make deb: debhelper and the package tools, lintian (make test builds and checks it)
 #   windows  the Windows program's cross build (mingw-w64, zip for make windows-zip) and Wine to
@@ -29,7 +31,7 @@ packages() {
                 desktop-file-utils appstream weston" ;;
     # Debian's nodejs 18 comes without npm; a nodejs from outside Debian may bring its own (and
     # conflict with Debian's npm package): npm is asked for only where none is there.
-    web) echo "emscripten nodejs chromium chromium-driver"
+    web) echo "emscripten nodejs chromium chromium-driver firefox-esr webkit2gtk-driver xvfb"
          command -v npm >/dev/null 2>&1 || echo npm ;;
     fuzz) echo "clang-14 libclang-rt-14-dev llvm-14" ;;
     deb) echo "build-essential debhelper dpkg-dev lintian" ;;
@@ -39,8 +41,8 @@ packages() {
     esac
 }
 
-# From the npm registry: the page build's minifier (web/) and playwright-core, which drives
-# Debian's chromium in the browser test (tests/web/; it downloads no browser of its own).
+# From the npm registry: the page build's minifier (web/) and the drivers of Debian's browsers
+# in the browser tests (tests/web/; none downloads a browser of its own).
 npm_dirs() {
     case "$1" in
     web) echo "web tests/web" ;;

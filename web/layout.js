@@ -144,6 +144,15 @@ window.bloxenLayout = (() => {
   // What the last placing gave, for the tests: how the controls stand, the scale, the room.
   const layout = { place, draw, how: "", k: 0, placed: "" };
   window.addEventListener("resize", place);
+  // The controls' height changes with the status line (index.html's own text first, then the
+  // page's; a note may take two lines) and with a question shown: placed again in the next
+  // frame, as placing changes their width, and with it their height.
+  let sideHeightNow = -1;
+  new ResizeObserver(([controls]) => {
+    if (controls.contentRect.height === sideHeightNow) return;
+    sideHeightNow = controls.contentRect.height;
+    requestAnimationFrame(place);
+  }).observe(side);
   // A change of zoom or screen changes the ratio, sometimes without a resize.
   (function watchRatio() {
     const query = matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);

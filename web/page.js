@@ -97,6 +97,11 @@
   };
   if (hooks) hooks.speaker = speaker;
 
+  // The page's own Save and Load open a panel or a dialog of the browser's, which takes the
+  // keyboard for a moment: no lost keyboard, and the picture has it again once they close.
+  let ownDialogAt = -Infinity;
+  const ownDialog = () => performance.now() - ownDialogAt < 2000;
+
   let game = null;
   let lastTable = null;  // the table as the ended program held it, for Save
   let restarting = false;
@@ -116,6 +121,7 @@
       draw: layout.draw,
       speaker,
       store,
+      ownDialog,
       onPresent: hooks ? () => hooks.presents.push(performance.now()) : undefined,
       onTextEntry: (on) => touch && touch.textEntry(on),
       onPause(paused) {
@@ -233,7 +239,10 @@
   });
   store.previous().then((previous) => { undoButton.hidden = !previous; });
 
-  $("load").addEventListener("click", () => $("file").click());
+  $("load").addEventListener("click", () => {
+    ownDialogAt = performance.now();
+    $("file").click();
+  });
   $("file").addEventListener("change", (e) => {
     if (e.target.files[0]) offer(e.target.files[0]);
     e.target.value = "";
@@ -246,6 +255,7 @@
   $("save").addEventListener("click", () => {
     const bytes = game ? tableBytes(game) : lastTable;
     if (!bytes) return say("note", "The game has not read its table yet: try again in a moment.");
+    ownDialogAt = performance.now();
     const link = document.createElement("a");
     link.download = "DATA.BLS";
     link.href = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
@@ -259,7 +269,7 @@
   canvas.addEventListener("focus", () => say("focus", ""));
   canvas.addEventListener("blur", () => {
     // An ended game needs no keys; the page's own button has them then.
-    if (game && !(touch && touch.typing)) {
+    if (game && !(touch && touch.typing) && !ownDialog()) {
       say("focus", "The game has lost the keyboard: click it or Tab back to play on.");
     }
   });

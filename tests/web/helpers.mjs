@@ -10,22 +10,27 @@ import { serve } from "./serve.mjs";
 
 export const kSite = process.env.BLOXEN_SITE;
 export const kExpected = process.env.BLOXEN_EXPECTED;
-const kChromium = process.env.BLOXEN_CHROMIUM || "/usr/bin/chromium";
+export const kChromium = process.env.BLOXEN_CHROMIUM || "/usr/bin/chromium";
 
 export const env = { browser: null, site: null, scratch: "" };
 // Every console message of every page opened without `quiet`: none may be an error or a
 // warning.
 export const complaints = [];
 
-export async function launch(scratch) {
-  env.scratch = scratch;
-  env.site = await serve(kSite);
-  env.browser = await chromium.launch({
+// Debian's chromium, headless, quiet on the network.
+export function launchChromium() {
+  return chromium.launch({
     executablePath: kChromium,
     args: ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
            "--disable-background-networking", "--disable-component-update", "--disable-sync",
            "--autoplay-policy=no-user-gesture-required"],
   });
+}
+
+export async function launch(scratch) {
+  env.scratch = scratch;
+  env.site = await serve(kSite);
+  env.browser = await launchChromium();
 }
 
 export function newContext(options = {}) {

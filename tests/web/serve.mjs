@@ -1,4 +1,5 @@
-// A static server for the built page, on 127.0.0.1 and a port the system picks.
+// A static server for the built page, on 127.0.0.1 and a port the system picks; setDown(true)
+// stands for the network gone.
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize } from "node:path";
@@ -12,7 +13,10 @@ const kTypes = {
 };
 
 export function serve(root) {
+  let down = false;
   const server = createServer(async (request, response) => {
+    // The network gone: the connection fails, as when the browser cannot reach the site.
+    if (down) return request.socket.destroy();
     const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
     const file = join(root, path.endsWith("/") ? path + "index.html" : path);
     try {
@@ -28,6 +32,7 @@ export function serve(root) {
     server.listen(0, "127.0.0.1", () => resolve({
       url: `http://127.0.0.1:${server.address().port}/`,
       close: () => new Promise((done) => server.close(done)),
+      setDown: (value) => { down = value; },
     }));
   });
 }

@@ -122,7 +122,10 @@ EM_JS(void, listen_js, (char* code, char* text), {
     on(Module["canvas"], "keydown", key(1));
     on(Module["canvas"], "keyup", key(0));
     // The page's own text input (a phone's keyboard) types into the game: no keyboard lost.
-    on(Module["canvas"], "blur", (e) => e.relatedTarget === Module["textInput"] || _bloxen_blur());
+    // Nor is the panel or dialog of the page's own Save or Load: held keys count as let go, and
+    // the game plays on.
+    on(Module["canvas"], "blur", (e) => e.relatedTarget === Module["textInput"] ||
+                                        _bloxen_blur(Module["ownDialog"] && Module["ownDialog"]() ? 0 : 1));
     on(document, "visibilitychange", () => _bloxen_shown(document.hidden ? 0 : 1));
 });
 
@@ -288,12 +291,12 @@ class WebBackend final : public Backend {
         }
         keys_.key_down(e, steady_ms());
         wake_js();
-        return web_keys::game_key(e.code, typing);
+        return web_keys::game_key(e, typing);
     }
 
-    void on_blur() {
+    void on_blur(bool lost) {
         keys_.focus_lost();
-        pause();
+        if (lost) pause();
     }
 
     void on_shown() {
@@ -318,8 +321,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int bloxen_key(int down, int flags) {
     return listening && listening->on_key(down != 0, flags) ? 1 : 0;
 }
 
-extern "C" EMSCRIPTEN_KEEPALIVE void bloxen_blur() {
-    if (listening) listening->on_blur();
+extern "C" EMSCRIPTEN_KEEPALIVE void bloxen_blur(int lost) {
+    if (listening) listening->on_blur(lost != 0);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void bloxen_shown(int shown) {

@@ -132,10 +132,16 @@ const char* pad_code(int index) {
     return nullptr;
 }
 
-bool game_key(std::string_view code, bool typing) {
-    return code == "ArrowUp" || code == "ArrowDown" || code == "ArrowLeft" ||
-           code == "ArrowRight" || code == "Space" || code == "Backspace" ||
-           (code == "Tab" && typing);
+bool game_key(const DomKey& event, bool typing) {
+    const std::string_view code = event.code;
+    if (code == "ArrowUp" || code == "ArrowDown" || code == "ArrowLeft" || code == "ArrowRight" ||
+        code == "Space" || code == "Backspace" || code == "BracketRight" || code == "Slash")
+        return true;
+    // A character typed with Ctrl or Alt alone is a browser shortcut; with both it is AltGr's.
+    const char32_t chr = event.ctrl == event.alt ? typed_char(event.key) : 0;
+    if (typing) return code == "Tab" || chr != 0;
+    // Outside a text field these two open a browser's find bar, which takes the keyboard.
+    return chr == U'/' || chr == U'\'';
 }
 
 bool browser_only(std::string_view code, bool typing) {

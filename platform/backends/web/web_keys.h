@@ -24,11 +24,6 @@ constexpr int kPadButtons = 17;
 // the key.
 const char* pad_code(int index);
 
-// Keys the game uses whose browser action (scrolling, focus moves, going back) is withheld;
-// every other key keeps its browser meaning. Tab is the game's only while it takes every key
-// as text (`typing`, the name entry).
-bool game_key(std::string_view code, bool typing);
-
 // Keys that are the browser's alone and never reach the game: Tab, except while typing, so
 // a player with no mouse can always leave the picture for the page's buttons.
 bool browser_only(std::string_view code, bool typing);
@@ -42,6 +37,11 @@ struct DomKey {
     bool alt = false;
     bool repeat = false;  // the system's own repeat of a held key
 };
+
+// Keys the game uses whose browser action (scrolling, focus moves, going back, a find bar) is
+// withheld; every other key keeps its browser meaning. While the game takes every key as text
+// (`typing`, the name entry) that is Tab and every key that types a character.
+bool game_key(const DomKey& event, bool typing);
 
 class Keyboard {
   public:
