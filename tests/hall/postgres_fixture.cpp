@@ -31,7 +31,7 @@ std::string Postgres::unavailable() {
     return {};
 }
 
-Postgres::Postgres() {
+Postgres::Postgres(bool durable) : durable_(durable) {
     if (geteuid() == 0) {
         passwd* pw = getpwnam("postgres");
         if (!pw || chown(folder_.path.c_str(), pw->pw_uid, pw->pw_gid) != 0)
@@ -50,7 +50,8 @@ void Postgres::start() {
     std::string dir = folder_.path.string();
     run(as_owner(std::string(kBin) + "pg_ctl -D " + dir + "/data -l " + dir +
                  "/server.log -w -t 60 -o \"-k " + dir +
-                 " -c listen_addresses='' -c fsync=off -c max_connections=200\" start"));
+                 " -c listen_addresses='' -c max_connections=200" + (durable_ ? "" : " -c fsync=off") +
+                 "\" start"));
     running_ = true;
 }
 

@@ -10,7 +10,8 @@ namespace hall_test {
 
 class Postgres {
 public:
-    Postgres();
+    // durable: with fsync, as a real server runs (the benchmarks); the tests go without.
+    explicit Postgres(bool durable = false);
     ~Postgres();
     void start();
     void stop();
@@ -22,6 +23,7 @@ public:
 private:
     TempFolder folder_;
     bool running_ = false;
+    bool durable_;
 };
 
 }  // namespace hall_test
