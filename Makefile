@@ -137,10 +137,13 @@ soak:
 # for one scenario: pulseaudio), the key latency and the scripted mode, each beside its
 # reference; the last line says what holds.
 bench:
-	$(DEPS) play bench
+	$(DEPS) play bench hall
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBLOXEN_BENCH=ON -DBLOXEN_TESTS=OFF
-	cmake --build build/bench -j$(JOBS) --target bloxen bloxen_bench bloxen_floor xprobe
+	cmake --build build/bench -j$(JOBS) --target bloxen bloxen_bench bloxen_floor xprobe \
+		bloxen-hall bloxen_hall_bench
 	python3 bench/run.py --build build/bench
+	build/bench/bench/bloxen_hall_bench build/bench/bloxen build/bench/bloxen-hall \
+		tests/hall/recordings/ranked_game.script
 
 # Rewrites the expected screenshots from the current program; review the diff before committing.
 update-expected:

@@ -15,7 +15,9 @@ std::int64_t count(const json& game, const char* key) {
 
 }  // namespace
 
-std::int64_t ticks_ms(std::int64_t ticks) { return ticks * 65536000 / 1193182; }
+std::int64_t ticks_ms(std::int64_t ticks) {
+    return ticks * 65536000 / 1193182;
+}
 
 std::optional<CheckReport> parse_check_report(std::string_view out) {
     if (out.empty() || out.back() != '\n') return std::nullopt;

@@ -19,10 +19,14 @@ std::int64_t Clock::now_ms() const {
 
 namespace {
 constexpr std::int64_t kDay = 86400000;
-std::int64_t floor_div(std::int64_t a, std::int64_t b) { return a / b - (a % b < 0); }
+std::int64_t floor_div(std::int64_t a, std::int64_t b) {
+    return a / b - (a % b < 0);
+}
 }  // namespace
 
-std::int64_t day_start_ms(std::int64_t ms) { return floor_div(ms, kDay) * kDay; }
+std::int64_t day_start_ms(std::int64_t ms) {
+    return floor_div(ms, kDay) * kDay;
+}
 
 // 1970-01-01 was a Thursday: Mondays are 4 days on from it.
 std::int64_t week_start_ms(std::int64_t ms) {
@@ -30,7 +34,9 @@ std::int64_t week_start_ms(std::int64_t ms) {
     return (days - ((days + 3) % 7 + 7) % 7) * kDay;
 }
 
-std::string utc_day(std::int64_t ms) { return iso_time(ms).substr(0, 10); }
+std::string utc_day(std::int64_t ms) {
+    return iso_time(ms).substr(0, 10);
+}
 
 std::string iso_time(std::int64_t ms) {
     std::time_t t = std::time_t(floor_div(ms, 1000));

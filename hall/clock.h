@@ -8,11 +8,11 @@
 namespace hall {
 
 class Clock {
-public:
+  public:
     explicit Clock(std::string file = {}) : file_(std::move(file)) {}
     std::int64_t now_ms() const;
 
-private:
+  private:
     std::string file_;
 };
 

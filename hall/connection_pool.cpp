@@ -10,7 +10,9 @@ ConnectionPool::ConnectionPool(std::size_t threads, std::size_t cap) : cap_(cap)
     threads_.emplace_back([this] { work(true); });
 }
 
-bool ConnectionPool::refusing() { return tl_refusing; }
+bool ConnectionPool::refusing() {
+    return tl_refusing;
+}
 
 void ConnectionPool::enqueue(std::function<void()> fn) {
     {

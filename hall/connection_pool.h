@@ -15,7 +15,7 @@
 namespace hall {
 
 class ConnectionPool : public httplib::TaskQueue {
-public:
+  public:
     ConnectionPool(std::size_t threads, std::size_t cap);
     void enqueue(std::function<void()> fn) override;
     void shutdown() override;
@@ -23,7 +23,7 @@ public:
     // True on the spare worker, inside a connection past the cap.
     static bool refusing();
 
-private:
+  private:
     void work(bool spare);
 
     const std::size_t cap_;

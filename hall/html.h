@@ -15,8 +15,8 @@ std::string grouped(std::int64_t n);
 
 struct HallView {
     Period period = Period::kAll;
-    int live = -1;  // as Store::top
-    std::string day;  // the UTC day shown for day, week and challenge
+    int live = -1;                     // as Store::top
+    std::string day;                   // the UTC day shown for day, week and challenge
     std::int64_t challenge_seed = -1;  // -1: not drawn yet today
 };
 

@@ -6,7 +6,8 @@
 #include "hall/server.h"
 
 int main(int argc, char** argv) {
-    hall::ParsedOptions parsed = hall::parse_options(std::vector<std::string>(argv + 1, argv + argc));
+    hall::ParsedOptions parsed =
+        hall::parse_options(std::vector<std::string>(argv + 1, argv + argc));
     if (parsed.exit_status >= 0) return parsed.exit_status;
     return hall::serve(parsed.options);
 }

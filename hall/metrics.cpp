@@ -5,9 +5,9 @@
 namespace hall {
 
 namespace {
-constexpr const char* kOutcomeNames[] = {"accepted",    "duplicate",    "malformed",
-                                         "too_large",   "refused",      "unverified",
-                                         "rate_limited", "busy",        "unavailable"};
+constexpr const char* kOutcomeNames[] = {"accepted",     "duplicate", "malformed",
+                                         "too_large",    "refused",   "unverified",
+                                         "rate_limited", "busy",      "unavailable"};
 static_assert(std::size(kOutcomeNames) == std::size_t(Outcome::kCount));
 }  // namespace
 

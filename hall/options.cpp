@@ -68,7 +68,8 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
             ok = colon != std::string::npos && colon > 0 && number(v.substr(colon + 1), &o.port) &&
                  o.port <= 65535;
             if (ok) o.host = v.substr(0, colon);
-            if (o.host.size() > 2 && o.host.front() == '[') o.host = o.host.substr(1, o.host.size() - 2);
+            if (o.host.size() > 2 && o.host.front() == '[')
+                o.host = o.host.substr(1, o.host.size() - 2);
         } else if (a == "--db") {
             o.db = v;
             ok = !v.empty();
@@ -115,6 +116,8 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
     if (o.verifiers == 0 || o.verifiers > int(cores)) o.verifiers = int(cores);
     if (o.queue == 0) o.queue = 4 * o.verifiers;
     if (o.checker.empty()) o.checker = default_checker();
+    // The verifier starts in a folder of its own: a relative name would not find it there.
+    o.checker = std::filesystem::absolute(o.checker).string();
     return p;
 }
 

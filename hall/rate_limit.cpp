@@ -14,7 +14,8 @@ bool RateLimit::take(const std::string& client) {
     auto now = std::chrono::steady_clock::now();
     std::lock_guard lock(mutex_);
     auto refilled = [&](const Bucket& b) {
-        return std::min(burst_, b.tokens + rate_ * std::chrono::duration<double>(now - b.at).count());
+        return std::min(burst_,
+                        b.tokens + rate_ * std::chrono::duration<double>(now - b.at).count());
     };
     if (buckets_.size() > kPruneAt)
         std::erase_if(buckets_, [&](const auto& kv) { return refilled(kv.second) >= burst_; });

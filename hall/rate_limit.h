@@ -9,12 +9,12 @@
 namespace hall {
 
 class RateLimit {
-public:
+  public:
     RateLimit(double per_second, double burst) : rate_(per_second), burst_(burst) {}
     // Takes one token of `client`'s bucket; false when it is empty.
     bool take(const std::string& client);
 
-private:
+  private:
     struct Bucket {
         double tokens;
         std::chrono::steady_clock::time_point at;

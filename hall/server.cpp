@@ -2,11 +2,16 @@
 
 #include <httplib.h>
 #include <signal.h>
+#include <sys/socket.h>
 
+#include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <thread>
@@ -39,7 +44,9 @@ constexpr const char* kHallPolicy =
     "default-src 'none'; style-src 'self'; img-src 'self'; base-uri 'none'; "
     "form-action 'none'; frame-ancestors 'none'";
 
-void log_line(const std::string& line) { std::fprintf(stderr, "bloxen-hall: %s\n", line.c_str()); }
+void log_line(const std::string& line) {
+    std::fprintf(stderr, "bloxen-hall: %s\n", line.c_str());
+}
 
 void error(httplib::Response& res, int status, const std::string& reason) {
     res.status = status;
@@ -52,15 +59,19 @@ void reply(httplib::Response& res, int status, const json& body) {
 }
 
 json entry_json(const Entry& e) {
-    return {{"id", e.id},           {"name", e.name},   {"score", e.score},
-            {"rows", e.rows},       {"pieces", e.pieces}, {"date", iso_time(e.time_ms)},
-            {"live", e.live},       {"challenge", e.challenge}};
+    return {{"id", e.id},     {"name", e.name},          {"score", e.score},
+            {"rows", e.rows}, {"pieces", e.pieces},      {"date", iso_time(e.time_ms)},
+            {"live", e.live}, {"challenge", e.challenge}};
 }
 
 json ranked_json(const RankedEntry& r) {
     const Entry& e = r.entry;
-    return {{"id", e.id},         {"score", e.score},         {"rows", e.rows},
-            {"pieces", e.pieces}, {"name", e.name},           {"live", e.live},
+    return {{"id", e.id},
+            {"score", e.score},
+            {"rows", e.rows},
+            {"pieces", e.pieces},
+            {"name", e.name},
+            {"live", e.live},
             {"challenge", e.challenge},
             {"rank", {{"all", r.rank.all}, {"day", r.rank.day}, {"week", r.rank.week}}}};
 }
@@ -75,10 +86,14 @@ std::optional<Period> period_of(const std::string& text) {
 
 const char* period_name(Period p) {
     switch (p) {
-    case Period::kDay: return "day";
-    case Period::kWeek: return "week";
-    case Period::kChallenge: return "challenge";
-    default: return "all";
+        case Period::kDay:
+            return "day";
+        case Period::kWeek:
+            return "week";
+        case Period::kChallenge:
+            return "challenge";
+        default:
+            return "all";
     }
 }
 
@@ -113,7 +128,7 @@ std::string etag_of(const std::string& body) {
 }
 
 class Hall {
-public:
+  public:
     explicit Hall(const Options& o)
         : options_(o),
           clock_(o.clock_file),
@@ -131,9 +146,8 @@ public:
             return guard(req, res) ? httplib::Server::HandlerResponse::Unhandled
                                    : httplib::Server::HandlerResponse::Handled;
         });
-        svr.set_post_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-            headers(req, res);
-        });
+        svr.set_post_routing_handler(
+            [this](const httplib::Request& req, httplib::Response& res) { headers(req, res); });
         svr.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
             if (!res.body.empty()) return;
             if (res.status == 413) return error(res, 413, "the recording is larger than 256 KiB");
@@ -162,18 +176,17 @@ public:
         svr.Get("/api/", [](const httplib::Request&, httplib::Response& res) {
             reply(res, 200, {{"hall", "bloxen-hall"}, {"version", BLOXEN_VERSION}});
         });
-        svr.Post("/api/games", [this](const httplib::Request& req, httplib::Response& res) {
-            submit(req, res);
-        });
-        svr.Get("/api/top", [this](const httplib::Request& req, httplib::Response& res) {
-            top(req, res);
-        });
-        svr.Get(R"(/api/games/([^/]+))", [this](const httplib::Request& req, httplib::Response& res) {
-            auto id = id_of(req.matches[1]);
-            auto e = id ? store_.entry(*id) : std::nullopt;
-            if (!e) return error(res, 404, "no such entry");
-            reply(res, 200, entry_json(*e));
-        });
+        svr.Post("/api/games",
+                 [this](const httplib::Request& req, httplib::Response& res) { submit(req, res); });
+        svr.Get("/api/top",
+                [this](const httplib::Request& req, httplib::Response& res) { top(req, res); });
+        svr.Get(R"(/api/games/([^/]+))",
+                [this](const httplib::Request& req, httplib::Response& res) {
+                    auto id = id_of(req.matches[1]);
+                    auto e = id ? store_.entry(*id) : std::nullopt;
+                    if (!e) return error(res, 404, "no such entry");
+                    reply(res, 200, entry_json(*e));
+                });
         svr.Get(R"(/api/games/([^/]+)/recording)",
                 [this](const httplib::Request& req, httplib::Response& res) {
                     auto id = id_of(req.matches[1]);
@@ -207,9 +220,8 @@ public:
             res.set_content(metrics_.text(verifiers_.waiting(), verifiers_.active()),
                             "text/plain; version=0.0.4; charset=utf-8");
         });
-        svr.Options(R"(/api/.*)", [](const httplib::Request&, httplib::Response& res) {
-            res.status = 204;
-        });
+        svr.Options(R"(/api/.*)",
+                    [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
         if (!options_.site.empty() && std::filesystem::is_directory(options_.site)) {
             svr.set_mount_point("/", options_.site);
             svr.set_file_extension_and_mimetype_mapping("webmanifest", "application/manifest+json");
@@ -218,7 +230,7 @@ public:
         }
     }
 
-private:
+  private:
     // The guards every request passes: the connection cap, the rate limits, the origin.
     bool guard(const httplib::Request& req, httplib::Response& res) {
         metrics_.request();
@@ -257,7 +269,8 @@ private:
         bool ours = req.path.rfind("/api/", 0) == 0 || req.path == "/hall" ||
                     req.path == "/hall.css" || req.path == "/metrics" || req.path == "/healthz";
         res.set_header("Content-Security-Policy", ours ? kHallPolicy : kSitePolicy);
-        if (!options_.allow_origin.empty() && req.get_header_value("Origin") == options_.allow_origin) {
+        if (!options_.allow_origin.empty() &&
+            req.get_header_value("Origin") == options_.allow_origin) {
             res.set_header("Access-Control-Allow-Origin", options_.allow_origin);
             res.set_header("Access-Control-Allow-Methods", "GET, POST");
             res.set_header("Access-Control-Allow-Headers", "Content-Type");
@@ -275,7 +288,8 @@ private:
             metrics_.submission(outcome);
             error(res, status, why);
         };
-        if (auto problem = recording_problem(body)) return refuse(Outcome::kMalformed, 400, *problem);
+        if (auto problem = recording_problem(body))
+            return refuse(Outcome::kMalformed, 400, *problem);
         std::optional<std::string> given_name;
         if (req.has_param("name")) {
             given_name = valid_name(req.get_param_value("name"));
@@ -309,7 +323,8 @@ private:
             return refuse(Outcome::kUnverified, 422, "the recording could not be verified");
         }
         if (!report->plausible)
-            return refuse(Outcome::kRefused, 422, "the recording is not plausible: " + report->reason);
+            return refuse(Outcome::kRefused, 422,
+                          "the recording is not plausible: " + report->reason);
 
         std::vector<Ticket> tickets = tickets_of(body);
         std::vector<NewGame> games;
@@ -330,7 +345,8 @@ private:
             }
             games.push_back(std::move(n));
         }
-        if (games.empty()) return refuse(Outcome::kRefused, 422, "no finished game in the recording");
+        if (games.empty())
+            return refuse(Outcome::kRefused, 422, "no finished game in the recording");
 
         Saved saved;
         try {
@@ -338,10 +354,12 @@ private:
         } catch (const StoreUnavailable& e) {
             log_line(std::string("store unavailable: ") + e.what());
             res.set_header("Retry-After", "5");
-            return refuse(Outcome::kUnavailable, 503, "the hall's store is unavailable; try again soon");
+            return refuse(Outcome::kUnavailable, 503,
+                          "the hall's store is unavailable; try again soon");
         }
         json entries = json::array();
         for (const RankedEntry& r : saved.entries) entries.push_back(ranked_json(r));
+        if (saved.fresh) ++generation_;
         metrics_.submission(saved.fresh ? Outcome::kAccepted : Outcome::kDuplicate);
         reply(res, saved.fresh ? 201 : 200, {{"entries", entries}});
     }
@@ -355,11 +373,7 @@ private:
             limit = int(*n);
         }
         if (!period) return error(res, 400, "period must be all, day, week or challenge");
-        json entries = json::array();
-        for (const Entry& e : store_.top(*period, limit, -1, clock_.now_ms()))
-            entries.push_back(entry_json(e));
-        std::string body = json{{"period", period_name(*period)}, {"entries", entries}}.dump() + "\n";
-        std::string etag = etag_of(body);
+        auto [body, etag] = cached_top(*period, limit);
         res.set_header("ETag", etag);
         res.set_header("Cache-Control", "max-age=5");
         if (req.get_header_value("If-None-Match") == etag) {
@@ -367,6 +381,33 @@ private:
             return;
         }
         res.set_content(body, kJson);
+    }
+
+    // The tables are read far more often than they change: each is made again only after a
+    // submission to this hall, or a second on (for what other halls of the store took).
+    std::pair<std::string, std::string> cached_top(Period period, int limit) {
+        // The day is part of the key: a table of the day ends with it.
+        std::int64_t now_ms = clock_.now_ms();
+        std::string key =
+            std::string(period_name(period)) + "/" + std::to_string(limit) + "/" + utc_day(now_ms);
+        auto now = std::chrono::steady_clock::now();
+        long generation = generation_.load();
+        {
+            std::lock_guard lock(top_mutex_);
+            auto it = top_cache_.find(key);
+            if (it != top_cache_.end() && it->second.generation == generation &&
+                now - it->second.made < std::chrono::seconds(1))
+                return {it->second.body, it->second.etag};
+        }
+        json entries = json::array();
+        for (const Entry& e : store_.top(period, limit, -1, now_ms))
+            entries.push_back(entry_json(e));
+        std::string body =
+            json{{"period", period_name(period)}, {"entries", entries}}.dump() + "\n";
+        std::string etag = etag_of(body);
+        std::lock_guard lock(top_mutex_);
+        top_cache_[key] = {body, etag, now, generation};
+        return {body, etag};
     }
 
     void hall_view(const httplib::Request& req, httplib::Response& res) {
@@ -391,6 +432,14 @@ private:
     RateLimit submits_, reads_;
     Metrics metrics_;
     CheckLimits limits_;
+    struct CachedTop {
+        std::string body, etag;
+        std::chrono::steady_clock::time_point made;
+        long generation;
+    };
+    std::mutex top_mutex_;
+    std::map<std::string, CachedTop> top_cache_;
+    std::atomic<long> generation_{0};
 };
 
 httplib::Server* g_server = nullptr;
@@ -425,14 +474,26 @@ int serve(const Options& options) {
     svr.set_payload_max_length(kMaxRecording);
     hall->routes(svr);
 
+    // The library listens with a backlog of 5, which drops the connections of a burst of
+    // clients into the kernel's seconds-long retries: the socket is noted as it is made and
+    // given a longer backlog once it listens.
+    int listen_fd = -1;
+    svr.set_socket_options([&listen_fd](int sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        listen_fd = sock;
+    });
     // Port 0: any free one (the tests' way), printed below.
     int port = options.port;
-    if (port == 0) port = svr.bind_to_any_port(options.host);
-    else if (!svr.bind_to_port(options.host, port)) port = -1;
+    if (port == 0)
+        port = svr.bind_to_any_port(options.host);
+    else if (!svr.bind_to_port(options.host, port))
+        port = -1;
     if (port <= 0) {
         log_line("cannot listen on " + options.host + ":" + std::to_string(options.port));
         return 1;
     }
+    if (listen_fd >= 0) ::listen(listen_fd, 1024);
     std::thread stopper([&] {
         int sig = 0;
         sigwait(&stop_signals, &sig);
@@ -440,7 +501,8 @@ int serve(const Options& options) {
         svr.stop();
     });
     std::printf("bloxen-hall %s listening on http://%s:%d/ (store %s)\n", BLOXEN_VERSION,
-                options.host.c_str(), port, options.db.rfind("postgres", 0) == 0 ? "postgresql" : options.db.c_str());
+                options.host.c_str(), port,
+                options.db.rfind("postgres", 0) == 0 ? "postgresql" : options.db.c_str());
     std::fflush(stdout);
     bool ok = svr.listen_after_bind();
     if (!ok && svr.is_running()) log_line("the server stopped");

@@ -28,11 +28,12 @@ using Row = std::vector<std::optional<std::string>>;
 enum class Dialect { kSqlite, kPostgres };
 
 class Connection {
-public:
+  public:
     virtual ~Connection() = default;
     virtual Dialect dialect() const = 0;
     // One statement; its rows. Throws StoreUnavailable.
-    virtual std::vector<Row> query(const std::string& sql, const std::vector<Value>& params = {}) = 0;
+    virtual std::vector<Row> query(const std::string& sql,
+                                   const std::vector<Value>& params = {}) = 0;
     // A plain script of statements without parameters (the migrations).
     virtual void script(const std::string& sql) = 0;
     // A transaction that writes: taken at once on SQLite, so two writers never deadlock.
@@ -43,7 +44,7 @@ public:
 
 // The connections of one store, lent one at a time to each request.
 class Database {
-public:
+  public:
     virtual ~Database() = default;
     virtual std::unique_ptr<Connection> connect() = 0;
 };

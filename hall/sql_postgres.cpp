@@ -25,14 +25,15 @@ std::string unhex(const char* text, std::size_t size) {
 }
 
 class PostgresConnection : public Connection {
-public:
+  public:
     explicit PostgresConnection(const std::string& uri) : conn_(PQconnectdb(uri.c_str())) {
         if (!conn_ || PQstatus(conn_) != CONNECTION_OK) {
             std::string why = conn_ ? PQerrorMessage(conn_) : "out of memory";
             PQfinish(conn_);
             throw StoreUnavailable("postgresql: " + why.substr(0, why.find('\n')));
         }
-        PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+        PQsetNoticeProcessor(
+            conn_, [](void*, const char*) {}, nullptr);
     }
     ~PostgresConnection() override { PQfinish(conn_); }
 
@@ -75,11 +76,12 @@ public:
 
     bool broken() const { return PQstatus(conn_) != CONNECTION_OK; }
 
-private:
+  private:
     const std::string& prepared(const std::string& sql, int params) {
         auto it = statements_.find(sql);
         if (it != statements_.end()) return it->second;
-        std::string name = "s" + std::to_string(statements_.size());
+        std::string name(1, 's');  // built in place, as in the SQLite statements
+        name += std::to_string(statements_.size());
         rows_of(PQprepare(conn_, name.c_str(), sql.c_str(), params, nullptr));
         return statements_.emplace(sql, name).first->second;
     }
@@ -91,7 +93,8 @@ private:
             const char* state = res ? PQresultErrorField(res, PG_DIAG_SQLSTATE) : nullptr;
             PQclear(res);
             why = why.substr(0, why.find('\n'));
-            if (state && std::string(state) == "23505") throw std::logic_error("constraint: " + why);
+            if (state && std::string(state) == "23505")
+                throw std::logic_error("constraint: " + why);
             throw StoreUnavailable("postgresql: " + why);
         }
         std::vector<Row> rows;
@@ -121,13 +124,13 @@ private:
 };
 
 class PostgresDatabase : public Database {
-public:
+  public:
     explicit PostgresDatabase(std::string uri) : uri_(std::move(uri)) {}
     std::unique_ptr<Connection> connect() override {
         return std::make_unique<PostgresConnection>(uri_);
     }
 
-private:
+  private:
     std::string uri_;
 };
 

@@ -1,5 +1,6 @@
 #include <sqlite3.h>
 
+#include <mutex>
 #include <unordered_map>
 
 #include "hall/sql.h"
@@ -8,8 +9,8 @@ namespace hall {
 namespace {
 
 class SqliteConnection : public Connection {
-public:
-    explicit SqliteConnection(const std::string& path) {
+  public:
+    SqliteConnection(const std::string& path, std::mutex& writer) : writer_(writer) {
         int rc = sqlite3_open_v2(path.c_str(), &db_,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                  nullptr);
@@ -22,6 +23,7 @@ public:
         script("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON;");
     }
     ~SqliteConnection() override {
+        rollback();
         for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
         sqlite3_close(db_);
     }
@@ -33,11 +35,14 @@ public:
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
         for (std::size_t i = 0; i < params.size(); ++i) {
-            std::string name = "$" + std::to_string(i + 1);
+            // Built in place: GCC 12 warns falsely of overlap for "$" + std::to_string.
+            std::string name(1, '$');
+            name += std::to_string(i + 1);
             int at = sqlite3_bind_parameter_index(stmt, name.c_str());
             if (at == 0) continue;
             const Value& v = params[i];
-            if (auto n = std::get_if<std::int64_t>(&v)) sqlite3_bind_int64(stmt, at, *n);
+            if (auto n = std::get_if<std::int64_t>(&v))
+                sqlite3_bind_int64(stmt, at, *n);
             else if (auto s = std::get_if<std::string>(&v))
                 sqlite3_bind_text(stmt, at, s->data(), int(s->size()), SQLITE_TRANSIENT);
             else {
@@ -73,13 +78,33 @@ public:
         if (rc != SQLITE_OK) fail(rc);
     }
 
-    void begin() override { query("BEGIN IMMEDIATE", {}); }
-    void commit() override { query("COMMIT", {}); }
+    // The writers of this process take turns here rather than in SQLite's busy handler,
+    // which sleeps and lets a late one in first: one waits longest there under load.
+    void begin() override {
+        writer_.lock();
+        writing_ = true;
+        try {
+            query("BEGIN IMMEDIATE", {});
+        } catch (...) {
+            done_writing();
+            throw;
+        }
+    }
+    void commit() override {
+        query("COMMIT", {});
+        done_writing();
+    }
     void rollback() noexcept override {
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        done_writing();
     }
 
-private:
+  private:
+    void done_writing() {
+        if (writing_) writer_.unlock();
+        writing_ = false;
+    }
+
     sqlite3_stmt* prepared(const std::string& sql) {
         auto it = statements_.find(sql);
         if (it != statements_.end()) return it->second;
@@ -98,19 +123,22 @@ private:
         throw StoreUnavailable("sqlite: " + why);
     }
 
+    std::mutex& writer_;
+    bool writing_ = false;
     sqlite3* db_ = nullptr;
     std::unordered_map<std::string, sqlite3_stmt*> statements_;
 };
 
 class SqliteDatabase : public Database {
-public:
+  public:
     explicit SqliteDatabase(std::string path) : path_(std::move(path)) {}
     std::unique_ptr<Connection> connect() override {
-        return std::make_unique<SqliteConnection>(path_);
+        return std::make_unique<SqliteConnection>(path_, writer_);
     }
 
-private:
+  private:
     std::string path_;
+    std::mutex writer_;
 };
 
 }  // namespace

@@ -85,9 +85,9 @@ Ranks Store::ranks(Connection& c, const Entry& e, std::int64_t now_ms) {
 std::vector<RankedEntry> Store::entries_of(Connection& c, std::int64_t recording_id,
                                            std::int64_t now_ms) {
     std::vector<RankedEntry> out;
-    auto rows = c.query(std::string("SELECT ") + kColumns +
-                            " FROM entries WHERE recording_id = $1 ORDER BY game",
-                        {recording_id});
+    auto rows = c.query(
+        std::string("SELECT ") + kColumns + " FROM entries WHERE recording_id = $1 ORDER BY game",
+        {recording_id});
     for (const Row& r : rows) {
         Entry e = entry_of(r);
         out.push_back({e, ranks(c, e, now_ms)});
@@ -129,10 +129,13 @@ Saved Store::save(const std::string& sha256, const std::string& recording, std::
                     live = took >= 0 && took <= ticks_ms(g.ticks) + live_slack_ms_;
                 }
             }
-            Entry e{0, g.name, g.score, g.rows, g.pieces, g.ticks, g.seed, live,
-                    challenge_seed && *challenge_seed == g.seed, now_ms};
+            Entry e{0,      g.name,   g.score,
+                    g.rows, g.pieces, g.ticks,
+                    g.seed, live,     challenge_seed && *challenge_seed == g.seed,
+                    now_ms};
             auto id = c.query(
-                "INSERT INTO entries (recording_id, game, name, score, rows_cleared, pieces, ticks, "
+                "INSERT INTO entries (recording_id, game, name, score, rows_cleared, pieces, "
+                "ticks, "
                 "seed, live, challenge, time_ms) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, "
                 "$11) RETURNING id",
                 {recording_id, std::int64_t(i), e.name, e.score, e.rows, e.pieces, e.ticks, e.seed,
@@ -152,12 +155,12 @@ std::vector<Entry> Store::top(Period period, int limit, int live, std::int64_t n
                          : period == Period::kWeek ? week_start_ms(now_ms)
                                                    : day_start_ms(now_ms);
     return with([&](Connection& c) {
-        auto rows = c.query(std::string("SELECT ") + kColumns +
-                                " FROM entries WHERE time_ms >= $1 AND challenge >= $2 AND "
-                                "live >= $3 AND live <= $4 ORDER BY score DESC, id LIMIT $5",
-                            {since, std::int64_t(period == Period::kChallenge),
-                             std::int64_t(live == 1), std::int64_t(live != 0),
-                             std::int64_t(limit)});
+        auto rows =
+            c.query(std::string("SELECT ") + kColumns +
+                        " FROM entries WHERE time_ms >= $1 AND challenge >= $2 AND "
+                        "live >= $3 AND live <= $4 ORDER BY score DESC, id LIMIT $5",
+                    {since, std::int64_t(period == Period::kChallenge), std::int64_t(live == 1),
+                     std::int64_t(live != 0), std::int64_t(limit)});
         std::vector<Entry> out;
         for (const Row& r : rows) out.push_back(entry_of(r));
         return out;

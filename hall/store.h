@@ -46,7 +46,7 @@ struct Saved {
 enum class Period { kAll, kDay, kWeek, kChallenge };
 
 class Store {
-public:
+  public:
     // Opens the store and brings its schema up to date.
     Store(std::unique_ptr<Database> db, std::int64_t live_slack_ms);
     ~Store();
@@ -65,7 +65,7 @@ public:
     std::optional<std::int64_t> challenge_of(const std::string& day);
     void ping();
 
-private:
+  private:
     template <class Fn>
     auto with(Fn fn) -> decltype(fn(std::declval<Connection&>()));
     Ranks ranks(Connection& c, const Entry& e, std::int64_t now_ms);

@@ -45,7 +45,9 @@ bool binary(std::string_view text) {
 }
 
 // The codes the name entry refuses: the table file could not keep them.
-bool unstorable(std::uint8_t code) { return code == 0 || code == 10 || code == 26 || code == ':'; }
+bool unstorable(std::uint8_t code) {
+    return code == 0 || code == 10 || code == 26 || code == ':';
+}
 
 }  // namespace
 

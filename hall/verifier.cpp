@@ -89,7 +89,8 @@ CheckRun run_check(const std::string& checker, std::string_view recording,
     auto finish = [&](CheckRun::Outcome outcome, std::string detail) {
         run.outcome = outcome;
         run.detail = std::move(detail);
-        run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        run.seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         return run;
     };
 
@@ -110,7 +111,9 @@ CheckRun run_check(const std::string& checker, std::string_view recording,
         close(out[1]);
         return finish(CheckRun::kFailed, "no pipe");
     }
-    pid_t pid = fork();
+    // vfork: the child only sets itself up and execs, and a server with a large heap is not
+    // copied page table and all for each check.
+    pid_t pid = vfork();
     if (pid == 0) exec_child(checker.c_str(), file.c_str(), work.c_str(), out[1], err[1], limits);
     close(out[1]);
     close(err[1]);

@@ -16,8 +16,8 @@ struct CheckLimits {
 
 struct CheckRun {
     enum Outcome { kReported, kRefused, kFailed } outcome = kFailed;
-    std::string out;      // stdout when kReported
-    std::string detail;   // the refusal's line, or why the run failed (for the log)
+    std::string out;     // stdout when kReported
+    std::string detail;  // the refusal's line, or why the run failed (for the log)
     double seconds = 0;
 };
 

@@ -8,7 +8,7 @@
 namespace hall {
 
 class VerifierPool {
-public:
+  public:
     VerifierPool(int verifiers, int queue) : max_active_(verifiers), max_waiting_(queue) {}
 
     // Waits for a verifier; false at once when the queue is full.
@@ -20,7 +20,7 @@ public:
 
     // The slot of one submission, given back however the submission ends.
     class Slot {
-    public:
+      public:
         explicit Slot(VerifierPool& pool) : pool_(pool), held_(pool.acquire()) {}
         ~Slot() {
             if (held_) pool_.release();
@@ -29,12 +29,12 @@ public:
         Slot& operator=(const Slot&) = delete;
         bool held() const { return held_; }
 
-    private:
+      private:
         VerifierPool& pool_;
         bool held_;
     };
 
-private:
+  private:
     const int max_active_, max_waiting_;
     mutable std::mutex mutex_;
     std::condition_variable free_;

@@ -43,10 +43,10 @@ int main(int argc, char** argv) {
             words >> score >> rows >> pieces >> ticks >> name;
             if (!games.empty()) games += ",";
             games += "{\"score\":" + std::to_string(score) + ",\"rows\":" + std::to_string(rows) +
-                     ",\"pieces\":" + std::to_string(pieces) + ",\"ticks\":" +
-                     std::to_string(ticks) + ",\"seed\":" + seed + ",\"name\":" +
-                     (name.empty() ? "null" : "\"" + name + "\"") + ",\"ended\":" +
-                     (word == "game" ? "true" : "false") + "}";
+                     ",\"pieces\":" + std::to_string(pieces) +
+                     ",\"ticks\":" + std::to_string(ticks) + ",\"seed\":" + seed +
+                     ",\"name\":" + (name.empty() ? "null" : "\"" + name + "\"") +
+                     ",\"ended\":" + (word == "game" ? "true" : "false") + "}";
         } else if (word == "#") {
             std::string fake, what;
             words >> fake >> what;
@@ -85,9 +85,9 @@ int main(int argc, char** argv) {
             }
         }
     }
-    std::printf("{\"version\":\"fake\",\"sha256\":\"%s\",\"status\":0,\"plausible\":%s,"
-                "\"reason\":%s,\"games\":[%s]}\n",
-                hex, plausible ? "true" : "false", plausible ? "null" : "\"too many keys\"",
-                games.c_str());
+    std::printf(
+        "{\"version\":\"fake\",\"sha256\":\"%s\",\"status\":0,\"plausible\":%s,"
+        "\"reason\":%s,\"games\":[%s]}\n",
+        hex, plausible ? "true" : "false", plausible ? "null" : "\"too many keys\"", games.c_str());
     return 0;
 }

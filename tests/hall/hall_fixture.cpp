@@ -1,7 +1,7 @@
 #include "hall_fixture.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,10 +42,17 @@ int g_servers = 0;
 
 HallServer::HallServer(const std::filesystem::path& dir, std::vector<std::string> args)
     : dir_(dir), log_id_(++g_servers) {
-    std::vector<std::string> argv = {BLOXEN_HALL_EXE, "--listen", "127.0.0.1:0",
-                                     "--checker", BLOXEN_FAKE_CHECK, "--site",
-                                     (dir / "no-site").string(), "--submit-burst", "100000",
-                                     "--read-burst", "100000"};
+    std::vector<std::string> argv = {BLOXEN_HALL_EXE,
+                                     "--listen",
+                                     "127.0.0.1:0",
+                                     "--checker",
+                                     BLOXEN_FAKE_CHECK,
+                                     "--site",
+                                     (dir / "no-site").string(),
+                                     "--submit-burst",
+                                     "100000",
+                                     "--read-burst",
+                                     "100000"};
     argv.insert(argv.end(), args.begin(), args.end());
     int out[2];
     if (pipe(out) != 0) throw std::runtime_error("pipe");

@@ -21,7 +21,7 @@ struct TempFolder {
 };
 
 class HallServer {
-public:
+  public:
     // `args` come after --listen 127.0.0.1:0, the fake verifier and rate limits no test reaches
     // (a later option wins).
     HallServer(const std::filesystem::path& dir, std::vector<std::string> args);
@@ -35,7 +35,7 @@ public:
     void kill_hard();
     std::string log() const;
 
-private:
+  private:
     std::filesystem::path dir_;
     pid_t pid_ = -1;
     int port_ = 0;

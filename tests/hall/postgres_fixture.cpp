@@ -50,8 +50,8 @@ void Postgres::start() {
     std::string dir = folder_.path.string();
     run(as_owner(std::string(kBin) + "pg_ctl -D " + dir + "/data -l " + dir +
                  "/server.log -w -t 60 -o \"-k " + dir +
-                 " -c listen_addresses='' -c max_connections=200" + (durable_ ? "" : " -c fsync=off") +
-                 "\" start"));
+                 " -c listen_addresses='' -c max_connections=200" +
+                 (durable_ ? "" : " -c fsync=off") + "\" start"));
     running_ = true;
 }
 

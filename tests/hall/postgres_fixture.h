@@ -9,7 +9,7 @@
 namespace hall_test {
 
 class Postgres {
-public:
+  public:
     // durable: with fsync, as a real server runs (the benchmarks); the tests go without.
     explicit Postgres(bool durable = false);
     ~Postgres();
@@ -20,7 +20,7 @@ public:
     // Why it could not run here, or empty.
     static std::string unavailable();
 
-private:
+  private:
     TempFolder folder_;
     bool running_ = false;
     bool durable_;

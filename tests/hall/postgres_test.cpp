@@ -29,8 +29,10 @@ TEST_F(OnePostgres, TwoHallsKeepOneConsistentTable) {
                 std::string text = recording({std::to_string(t / 2 * 10 + i) + " 1 1 1 P"},
                                              std::to_string(t / 2) + "-" + std::to_string(i));
                 auto r = submit(*c, text);
-                if (r && r->status == 201) ++created;
-                else if (!r || r->status != 200) ADD_FAILURE() << (r ? r->body : "no answer");
+                if (r && r->status == 201)
+                    ++created;
+                else if (!r || r->status != 200)
+                    ADD_FAILURE() << (r ? r->body : "no answer");
             }
         });
     }
@@ -41,7 +43,8 @@ TEST_F(OnePostgres, TwoHallsKeepOneConsistentTable) {
     EXPECT_EQ(top_a["entries"].size(), 40u);
     EXPECT_EQ(top_a, top_b);
     // One day's challenge for both.
-    EXPECT_EQ(body_of(a.client()->Get("/api/challenge")), body_of(b.client()->Get("/api/challenge")));
+    EXPECT_EQ(body_of(a.client()->Get("/api/challenge")),
+              body_of(b.client()->Get("/api/challenge")));
 }
 
 TEST_F(OnePostgres, StoppedPostgresGives503AndTheHallServesWhenItIsBack) {

@@ -29,7 +29,8 @@ TEST_F(RealCheck, TheEntryHasTheScoreAndNameTheReplayGives) {
     EXPECT_EQ(e["rows"], 1);
     EXPECT_EQ(e["pieces"], 21);
     EXPECT_EQ(e["name"], "Player One");  // typed at the name entry: the query's is not used
-    auto bytes = c->Get(("/api/games/" + std::to_string(e["id"].get<int>()) + "/recording").c_str());
+    auto bytes =
+        c->Get(("/api/games/" + std::to_string(e["id"].get<int>()) + "/recording").c_str());
     EXPECT_EQ(bytes->body, ranked);
 
     // A game that did not rank takes the name sent with it.
@@ -60,8 +61,10 @@ TEST_F(RealCheck, RecordingsTheVerifierRefusesChangeNothing) {
     EXPECT_NE(body_of(r)["error"].get<std::string>().find("line 3"), std::string::npos) << r->body;
     // A carried table that is garbage is read as the game reads one; the game that follows
     // is still only what its keys make of it.
-    r = submit(*c, "# DATA.BLS\n#| \\x01\\x02garbage;;;\n#| ::::\n" +
-                       recording_file("unranked_game.script"), "?name=G");
+    r = submit(
+        *c,
+        "# DATA.BLS\n#| \\x01\\x02garbage;;;\n#| ::::\n" + recording_file("unranked_game.script"),
+        "?name=G");
     ASSERT_EQ(r->status, 201) << r->body;
     EXPECT_EQ(body_of(r)["entries"][0]["score"], 0);
     EXPECT_EQ(body_of(c->Get("/api/top"))["entries"].size(), 1u);

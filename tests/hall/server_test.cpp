@@ -24,7 +24,9 @@ TEST_F(Server, AFullQueueIsAnsweredBusyAtOnce) {
     HallServer hall(folder.path, {"--db", db(), "--verifiers", "1", "--queue", "1"});
     auto slow = [&](int n) {
         return std::async(std::launch::async, [&, n] {
-            return submit(*hall.client(), recording({"5 1 1 1 A"}, std::to_string(n), "# fake sleep 1500\n"))->status;
+            return submit(*hall.client(),
+                          recording({"5 1 1 1 A"}, std::to_string(n), "# fake sleep 1500\n"))
+                ->status;
         });
     };
     auto running = slow(1);
@@ -39,7 +41,8 @@ TEST_F(Server, AFullQueueIsAnsweredBusyAtOnce) {
     EXPECT_EQ(submit(*hall.client(), recording({"5 1 1 1 B"}))->status, 201);
     std::string metrics = hall.client()->Get("/metrics")->body;
     EXPECT_NE(metrics.find("bloxen_hall_submissions_total{outcome=\"busy\"} 1"), std::string::npos);
-    EXPECT_NE(metrics.find("bloxen_hall_submissions_total{outcome=\"accepted\"} 3"), std::string::npos);
+    EXPECT_NE(metrics.find("bloxen_hall_submissions_total{outcome=\"accepted\"} 3"),
+              std::string::npos);
     EXPECT_NE(metrics.find("bloxen_hall_verification_seconds_count 3"), std::string::npos);
     EXPECT_NE(metrics.find("bloxen_hall_queue_length 0"), std::string::npos);
 }
@@ -59,15 +62,17 @@ TEST_F(Server, PostsFromAnotherSiteAreRefusedUnlessAllowed) {
     HallServer hall(folder.path, {"--db", db(), "--allow-origin", "https://friend.example"});
     auto c = hall.client();
     auto from = [&](const std::string& origin, int n) {
-        return c->Post("/api/games", {{"Origin", origin}}, recording({"5 1 1 1 A"}, std::to_string(n)),
-                       "text/plain");
+        return c->Post("/api/games", {{"Origin", origin}},
+                       recording({"5 1 1 1 A"}, std::to_string(n)), "text/plain");
     };
     EXPECT_EQ(from("https://evil.example", 1)->status, 403);
     EXPECT_EQ(from("http://127.0.0.1:" + std::to_string(hall.port()), 2)->status, 201);
     auto friendly = from("https://friend.example", 3);
     EXPECT_EQ(friendly->status, 201);
     EXPECT_EQ(friendly->get_header_value("Access-Control-Allow-Origin"), "https://friend.example");
-    EXPECT_EQ(c->Post("/api/tickets", {{"Origin", "https://evil.example"}}, "", "text/plain")->status, 403);
+    EXPECT_EQ(
+        c->Post("/api/tickets", {{"Origin", "https://evil.example"}}, "", "text/plain")->status,
+        403);
 }
 
 TEST_F(Server, TheHallPageEscapesNamesAndEveryAnswerCarriesItsPolicy) {
@@ -86,7 +91,8 @@ TEST_F(Server, TheHallPageEscapesNamesAndEveryAnswerCarriesItsPolicy) {
         SCOPED_TRACE(path);
         auto r = c->Get(path);
         EXPECT_EQ(r->get_header_value("X-Content-Type-Options"), "nosniff");
-        EXPECT_NE(r->get_header_value("Content-Security-Policy").find("default-src"), std::string::npos);
+        EXPECT_NE(r->get_header_value("Content-Security-Policy").find("default-src"),
+                  std::string::npos);
     }
     EXPECT_EQ(body_of(c->Get("/api/"))["hall"], "bloxen-hall");
     EXPECT_EQ(c->Get("/api/top?period=year")->status, 400);
@@ -123,8 +129,8 @@ TEST_F(Server, SigtermFinishesTheSubmissionInFlight) {
 // A client that sends half a request and waits holds its connection only until the read
 // timeout; connections past the cap are told busy at once.
 TEST_F(Server, SlowClientsAndTooManyConnectionsDoNotStopTheHall) {
-    HallServer hall(folder.path, {"--db", db(), "--timeout", "1", "--threads", "2",
-                                  "--max-connections", "2"});
+    HallServer hall(folder.path,
+                    {"--db", db(), "--timeout", "1", "--threads", "2", "--max-connections", "2"});
     auto open_slow = [&] {
         int fd = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};

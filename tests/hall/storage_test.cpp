@@ -129,7 +129,8 @@ TEST_P(StoreCase, BadSubmissionsAreRefusedAndChangeNothing) {
 TEST_P(StoreCase, LiveNeedsAnUnusedTicketOfThisHallSentInTime) {
     auto clock = folder.path / "clock";
     write_text(clock, "1800000000000");
-    HallServer hall(folder.path, {"--db", db(), "--clock-file", clock.string(), "--live-slack", "60"});
+    HallServer hall(folder.path,
+                    {"--db", db(), "--clock-file", clock.string(), "--live-slack", "60"});
     auto c = hall.client();
     auto ticket = [&] {
         auto r = c->Post("/api/tickets", "", "text/plain");
@@ -202,8 +203,8 @@ TEST_P(StoreCase, TheDailyChallengeKeepsItsSeedAndRanksOnlyThatDaysGames) {
 // recording, and no entry is there without its recording.
 TEST_P(StoreCase, KilledDuringSubmissionsKeepsEveryAnsweredEntryWhole) {
     auto hall = std::make_unique<HallServer>(
-        folder.path, std::vector<std::string>{"--db", db(), "--submit-burst", "1000",
-                                              "--queue", "1000"});
+        folder.path,
+        std::vector<std::string>{"--db", db(), "--submit-burst", "1000", "--queue", "1000"});
     std::mutex mutex;
     std::map<std::int64_t, std::string> answered;  // entry id -> its recording
     std::atomic<int> sent{0};
@@ -212,9 +213,9 @@ TEST_P(StoreCase, KilledDuringSubmissionsKeepsEveryAnsweredEntryWhole) {
         clients.emplace_back([&, t] {
             auto c = hall->client();
             for (int i = 0; i < 13; ++i) {
-                std::string text = recording(
-                    {std::to_string(100 * t + i) + " 1 1 1 P" + std::to_string(t)},
-                    std::to_string(t) + "-" + std::to_string(i));
+                std::string text =
+                    recording({std::to_string(100 * t + i) + " 1 1 1 P" + std::to_string(t)},
+                              std::to_string(t) + "-" + std::to_string(i));
                 ++sent;
                 auto r = submit(*c, text);
                 if (!r) return;  // the server is gone
@@ -238,7 +239,8 @@ TEST_P(StoreCase, KilledDuringSubmissionsKeepsEveryAnsweredEntryWhole) {
     }
     json top = body_of(c->Get("/api/top?limit=100"));
     for (auto& e : top["entries"]) {
-        auto r = c->Get(("/api/games/" + std::to_string(e["id"].get<int>()) + "/recording").c_str());
+        auto r =
+            c->Get(("/api/games/" + std::to_string(e["id"].get<int>()) + "/recording").c_str());
         EXPECT_EQ(r->status, 200);
     }
 }

@@ -18,13 +18,13 @@ Postgres& shared_postgres();
 std::string fresh_postgres_database();
 
 class StoreCase : public ::testing::TestWithParam<std::string> {
-protected:
+  protected:
     void SetUp() override;
     // The --db of this case's store.
     std::string db() const { return db_; }
     TempFolder folder;
 
-private:
+  private:
     std::string db_;
 };
 
