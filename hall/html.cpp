@@ -144,7 +144,7 @@ table { border-collapse: collapse; width: 100%; background: #000055; }
 th, td { padding: 0.25em 0.6em; text-align: right; border-bottom: 1px solid #0000aa; }
 th { color: #ffff55; text-align: right; }
 td.name, th:nth-child(2) { text-align: left; }
-td:nth-child(7), td:nth-child(8) { text-align: left; }
+td:nth-child(7), td:nth-child(8), th:nth-child(7) { text-align: left; }
 .live { color: #000; background: #55ff55; padding: 0 0.4em; }
 .verified { color: #aaa; }
 .challenge { color: #000; background: #ffff55; padding: 0 0.4em; }

@@ -15,12 +15,12 @@ namespace {
 
 using nlohmann::json;
 
-struct Server : ::testing::Test {
+struct HallGuards : ::testing::Test {
     TempFolder folder;
     std::string db() const { return (folder.path / "hall.db").string(); }
 };
 
-TEST_F(Server, AFullQueueIsAnsweredBusyAtOnce) {
+TEST_F(HallGuards, AFullQueueIsAnsweredBusyAtOnce) {
     HallServer hall(folder.path, {"--db", db(), "--verifiers", "1", "--queue", "1"});
     auto slow = [&](int n) {
         return std::async(std::launch::async, [&, n] {
@@ -47,7 +47,7 @@ TEST_F(Server, AFullQueueIsAnsweredBusyAtOnce) {
     EXPECT_NE(metrics.find("bloxen_hall_queue_length 0"), std::string::npos);
 }
 
-TEST_F(Server, EachClientHasItsBucketOfSubmissions) {
+TEST_F(HallGuards, EachClientHasItsBucketOfSubmissions) {
     HallServer hall(folder.path, {"--db", db(), "--submit-burst", "2", "--submit-rate", "0"});
     auto c = hall.client();
     EXPECT_EQ(submit(*c, recording({"5 1 1 1 A"}, "1"))->status, 201);
@@ -58,7 +58,7 @@ TEST_F(Server, EachClientHasItsBucketOfSubmissions) {
     EXPECT_EQ(c->Get("/api/top")->status, 200);  // reads have a bucket of their own
 }
 
-TEST_F(Server, PostsFromAnotherSiteAreRefusedUnlessAllowed) {
+TEST_F(HallGuards, PostsFromAnotherSiteAreRefusedUnlessAllowed) {
     HallServer hall(folder.path, {"--db", db(), "--allow-origin", "https://friend.example"});
     auto c = hall.client();
     auto from = [&](const std::string& origin, int n) {
@@ -75,7 +75,7 @@ TEST_F(Server, PostsFromAnotherSiteAreRefusedUnlessAllowed) {
         403);
 }
 
-TEST_F(Server, TheHallPageEscapesNamesAndEveryAnswerCarriesItsPolicy) {
+TEST_F(HallGuards, TheHallPageEscapesNamesAndEveryAnswerCarriesItsPolicy) {
     HallServer hall(folder.path, {"--db", db()});
     auto c = hall.client();
     ASSERT_EQ(submit(*c, recording({"12300 1 1 1"}), "?name=%3Cb%3E%26%22x")->status, 201);
@@ -100,7 +100,7 @@ TEST_F(Server, TheHallPageEscapesNamesAndEveryAnswerCarriesItsPolicy) {
     EXPECT_EQ(c->Get("/healthz")->body, "ok\n");
 }
 
-TEST_F(Server, TheTopCarriesAnETagThatChangesWithTheTable) {
+TEST_F(HallGuards, TheTopCarriesAnETagThatChangesWithTheTable) {
     HallServer hall(folder.path, {"--db", db()});
     auto c = hall.client();
     auto first = c->Get("/api/top?period=week");
@@ -114,7 +114,7 @@ TEST_F(Server, TheTopCarriesAnETagThatChangesWithTheTable) {
     EXPECT_NE(after->get_header_value("ETag"), etag);
 }
 
-TEST_F(Server, SigtermFinishesTheSubmissionInFlight) {
+TEST_F(HallGuards, SigtermFinishesTheSubmissionInFlight) {
     HallServer hall(folder.path, {"--db", db()});
     auto answer = std::async(std::launch::async, [&] {
         return submit(*hall.client(), recording({"5 1 1 1 A"}, "", "# fake sleep 1000\n"))->status;
@@ -128,7 +128,7 @@ TEST_F(Server, SigtermFinishesTheSubmissionInFlight) {
 
 // A client that sends half a request and waits holds its connection only until the read
 // timeout; connections past the cap are told busy at once.
-TEST_F(Server, SlowClientsAndTooManyConnectionsDoNotStopTheHall) {
+TEST_F(HallGuards, SlowClientsAndTooManyConnectionsDoNotStopTheHall) {
     HallServer hall(folder.path,
                     {"--db", db(), "--timeout", "1", "--threads", "2", "--max-connections", "2"});
     auto open_slow = [&] {
