@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!hall::recording_problem(text)) {
         CHECK(!text.empty() && text.size() <= hall::kMaxRecording);
         for (unsigned char c : text) CHECK(c >= 0x20 || c == '\t' || c == '\n' || c == '\r');
-        CHECK(text.find("\nshot") == std::string_view::npos);
+        CHECK(text.find("\nshot ") == std::string_view::npos && text.rfind("shot ", 0) != 0);
     }
     for (const hall::Ticket& t : hall::tickets_of(text)) CHECK(hall::is_ticket_id(t.id));
     if (auto name = hall::valid_name(text)) {
