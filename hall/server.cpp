@@ -148,9 +148,13 @@ class Hall {
         });
         svr.set_post_routing_handler(
             [this](const httplib::Request& req, httplib::Response& res) { headers(req, res); });
-        svr.set_error_handler([](const httplib::Request& req, httplib::Response& res) {
+        svr.set_error_handler([this](const httplib::Request& req, httplib::Response& res) {
             if (!res.body.empty()) return;
-            if (res.status == 413) return error(res, 413, "the recording is larger than 256 KiB");
+            if (res.status == 413) {
+                // Refused by the library from its Content-Length, before any handler.
+                metrics_.submission(Outcome::kTooLarge);
+                return error(res, 413, "the recording is larger than 256 KiB");
+            }
             std::string what = res.status == 404   ? "not found"
                                : res.status == 400 ? "bad request"
                                : res.status == 405 ? "method not allowed"
