@@ -458,6 +458,9 @@ int serve(const Options& options) {
     sigaddset(&stop_signals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
     signal(SIGPIPE, SIG_IGN);
+    // Under a file-size limit (LimitFSIZE=, say) a write past it fails like a full disk, and
+    // the submission is answered 503, instead of the hall being killed in the middle.
+    signal(SIGXFSZ, SIG_IGN);
 
     std::unique_ptr<Hall> hall;
     try {

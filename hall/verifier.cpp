@@ -56,6 +56,8 @@ void limit(int resource, rlim_t value) {
     int null = open("/dev/null", O_RDONLY);
     if (null < 0 || dup2(null, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(127);
     close_range(3, ~0U, 0);
+    // A write past the file-size limit kills the verifier, whatever the hall does with it.
+    signal(SIGXFSZ, SIG_DFL);
     setpgid(0, 0);
     if (chdir(work) != 0) _exit(127);
     limit(RLIMIT_CPU, rlim_t(limits.cpu_seconds));

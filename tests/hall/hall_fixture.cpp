@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,7 +41,8 @@ namespace {
 int g_servers = 0;
 }
 
-HallServer::HallServer(const std::filesystem::path& dir, std::vector<std::string> args)
+HallServer::HallServer(const std::filesystem::path& dir, std::vector<std::string> args,
+                       long file_size)
     : dir_(dir), log_id_(++g_servers) {
     std::vector<std::string> argv = {BLOXEN_HALL_EXE,
                                      "--listen",
@@ -64,6 +66,10 @@ HallServer::HallServer(const std::filesystem::path& dir, std::vector<std::string
         dup2(err, 2);
         close(out[0]);
         if (chdir(dir.c_str()) != 0) _exit(127);
+        if (file_size > 0) {
+            rlimit limit{rlim_t(file_size), rlim_t(file_size)};
+            setrlimit(RLIMIT_FSIZE, &limit);
+        }
         std::vector<char*> raw;
         for (auto& a : argv) raw.push_back(a.data());
         raw.push_back(nullptr);

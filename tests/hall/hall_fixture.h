@@ -24,7 +24,8 @@ class HallServer {
   public:
     // `args` come after --listen 127.0.0.1:0, the fake verifier and rate limits no test reaches
     // (a later option wins).
-    HallServer(const std::filesystem::path& dir, std::vector<std::string> args);
+    // file_size: a limit on the files it writes, in bytes (0: none), as a full disk.
+    HallServer(const std::filesystem::path& dir, std::vector<std::string> args, long file_size = 0);
     ~HallServer();
 
     int port() const { return port_; }

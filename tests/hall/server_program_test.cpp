@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <future>
+#include <map>
+#include <random>
 #include <thread>
 
 #include "store_cases.h"
@@ -159,6 +161,42 @@ TEST_F(HallGuards, SlowClientsAndTooManyConnectionsDoNotStopTheHall) {
     close(slow1);
     close(slow2);
     EXPECT_EQ(hall.client()->Get("/api/top")->status, 200);
+}
+
+// A store that cannot grow (a full disk; here a file-size limit on the hall): 503 with its
+// reason and a log line, nothing half-written, and the store whole once there is room again.
+TEST_F(HallGuards, AFullDiskIsAnswered503AndLeavesNothingHalfWritten) {
+    std::map<std::int64_t, std::string> answered;
+    bool full = false;
+    {
+        HallServer hall(folder.path, {"--db", db()}, 256 * 1024);
+        auto c = hall.client();
+        std::mt19937 random(28);
+        for (int i = 0; i < 20 && !full; ++i) {
+            // Random hex deflates to half: each recording takes some 100 KB of the store.
+            std::string noise = "# ";
+            for (int k = 0; k < 200000; ++k) noise += "0123456789abcdef"[random() % 16];
+            std::string text = recording({"5 1 1 1 F" + std::to_string(i)}, "", noise + "\n");
+            auto r = submit(*c, text);
+            ASSERT_TRUE(r);
+            if (r->status == 201) {
+                answered[body_of(r)["entries"][0]["id"].get<std::int64_t>()] = text;
+                continue;
+            }
+            EXPECT_EQ(r->status, 503) << r->body;
+            EXPECT_EQ(body_of(r)["error"], "the hall's store is unavailable; try again soon");
+            full = true;
+        }
+        EXPECT_TRUE(full);
+        EXPECT_FALSE(answered.empty());
+        EXPECT_NE(hall.log().find("store unavailable"), std::string::npos);
+    }
+    HallServer again(folder.path, {"--db", db()});
+    auto c = again.client();
+    EXPECT_EQ(body_of(c->Get("/api/top"))["entries"].size(), answered.size());
+    for (const auto& [id, text] : answered)
+        EXPECT_EQ(c->Get(("/api/games/" + std::to_string(id) + "/recording").c_str())->body, text);
+    EXPECT_EQ(submit(*c, recording({"6 1 1 1 R"}))->status, 201);
 }
 
 }  // namespace
