@@ -68,7 +68,8 @@ Load load(const hall_test::HallServer& hall, const std::string& game, int client
             auto c = hall.client();
             std::vector<double> mine;
             while (Clock::now() < end) {
-                std::string body = game + "# " + std::to_string(++g_salt) + "\n";
+                // A seed after the last game changes no game, and makes a recording of its own.
+                std::string body = game + "seed " + std::to_string(++g_salt) + "\n";
                 auto start = Clock::now();
                 auto r = hall_test::submit(*c, body);
                 double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();

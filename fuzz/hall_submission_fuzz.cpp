@@ -16,6 +16,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         CHECK(text.find("\nshot ") == std::string_view::npos && text.rfind("shot ", 0) != 0);
     }
     for (const hall::Ticket& t : hall::tickets_of(text)) CHECK(hall::is_ticket_id(t.id));
+    // What is played keeps no comment but the carried table's, and no blank line.
+    std::string played = hall::played_lines(text);
+    for (std::size_t at = 0; at < played.size();) {
+        std::size_t end = played.find('\n', at);
+        CHECK(end != std::string::npos);
+        std::string_view line(played.data() + at, end - at);
+        std::size_t first = line.find_first_not_of(" \t\r");
+        CHECK(first != std::string_view::npos);
+        line.remove_prefix(first);
+        CHECK(line[0] != '#' || line.substr(0, 2) == "#|" || line.substr(0, 10) == "# DATA.BLS");
+        at = end + 1;
+    }
     if (auto name = hall::valid_name(text)) {
         CHECK(*name == text && !name->empty() && name->size() <= 40);
         CHECK(name->find(':') == std::string::npos && name->find('\n') == std::string::npos);

@@ -45,6 +45,12 @@ constexpr Migration kMigrations[] = {
         CREATE TABLE tickets (id TEXT PRIMARY KEY, issued_ms BIGINT NOT NULL,
                               used INTEGER NOT NULL DEFAULT 0);
         CREATE TABLE challenges (day TEXT PRIMARY KEY, seed BIGINT NOT NULL);)"},
+    // The same games with other comments are the same recording.
+    {2,
+     R"(ALTER TABLE recordings ADD COLUMN played_sha256 TEXT;
+        CREATE UNIQUE INDEX recordings_by_played ON recordings(played_sha256);)",
+     R"(ALTER TABLE recordings ADD COLUMN played_sha256 TEXT;
+        CREATE UNIQUE INDEX recordings_by_played ON recordings(played_sha256);)"},
 };
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "hall/check_report.h"
 #include "hall/clock.h"
 #include "hall/connection_pool.h"
+#include "hall/digest.h"
 #include "hall/html.h"
 #include "hall/metrics.h"
 #include "hall/rate_limit.h"
@@ -74,6 +75,12 @@ json ranked_json(const RankedEntry& r) {
             {"live", e.live},
             {"challenge", e.challenge},
             {"rank", {{"all", r.rank.all}, {"day", r.rank.day}, {"week", r.rank.week}}}};
+}
+
+json entries_json(const std::vector<RankedEntry>& entries) {
+    json out = json::array();
+    for (const RankedEntry& r : entries) out.push_back(ranked_json(r));
+    return out;
 }
 
 std::optional<Period> period_of(const std::string& text) {
@@ -302,6 +309,14 @@ class Hall {
                               "the name must be 1 to 10 characters of code page 437, without ':'");
         }
 
+        // A recording already here is answered from the store, with no verifier's time.
+        std::string sha256 = sha256_hex(body), played = sha256_hex(played_lines(body));
+        std::vector<RankedEntry> known = store_.existing(sha256, played, clock_.now_ms());
+        if (!known.empty()) {
+            metrics_.submission(Outcome::kDuplicate);
+            return reply(res, 200, {{"entries", entries_json(known)}});
+        }
+
         CheckRun run;
         {
             VerifierPool::Slot slot(verifiers_);
@@ -321,6 +336,10 @@ class Hall {
         }
         std::optional<CheckReport> report;
         if (run.outcome == CheckRun::kReported) report = parse_check_report(run.out);
+        if (report && report->sha256 != sha256) {
+            log_line("the verifier's digest is not the recording's: " + report->sha256);
+            report.reset();
+        }
         if (!report) {
             log_line("submission from " + req.remote_addr + " could not be verified: " +
                      (run.outcome == CheckRun::kReported ? "unreadable report" : run.detail));
@@ -354,18 +373,16 @@ class Hall {
 
         Saved saved;
         try {
-            saved = store_.save(report->sha256, body, clock_.now_ms(), games);
+            saved = store_.save(sha256, played, body, clock_.now_ms(), games);
         } catch (const StoreUnavailable& e) {
             log_line(std::string("store unavailable: ") + e.what());
             res.set_header("Retry-After", "5");
             return refuse(Outcome::kUnavailable, 503,
                           "the hall's store is unavailable; try again soon");
         }
-        json entries = json::array();
-        for (const RankedEntry& r : saved.entries) entries.push_back(ranked_json(r));
         if (saved.fresh) ++generation_;
         metrics_.submission(saved.fresh ? Outcome::kAccepted : Outcome::kDuplicate);
-        reply(res, saved.fresh ? 201 : 200, {{"entries", entries}});
+        reply(res, saved.fresh ? 201 : 200, {{"entries", entries_json(saved.entries)}});
     }
 
     void top(const httplib::Request& req, httplib::Response& res) {

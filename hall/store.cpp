@@ -95,20 +95,33 @@ std::vector<RankedEntry> Store::entries_of(Connection& c, std::int64_t recording
     return out;
 }
 
-Saved Store::save(const std::string& sha256, const std::string& recording, std::int64_t now_ms,
+std::vector<RankedEntry> Store::existing(const std::string& sha256,
+                                         const std::string& played_sha256, std::int64_t now_ms) {
+    return with([&](Connection& c) { return existing_in(c, sha256, played_sha256, now_ms); });
+}
+
+std::vector<RankedEntry> Store::existing_in(Connection& c, const std::string& sha256,
+                                            const std::string& played_sha256, std::int64_t now_ms) {
+    auto rows = c.query("SELECT id FROM recordings WHERE sha256 = $1 OR played_sha256 = $2",
+                        {sha256, played_sha256});
+    if (rows.empty()) return {};
+    return entries_of(c, number(rows[0].at(0)), now_ms);
+}
+
+Saved Store::save(const std::string& sha256, const std::string& played_sha256,
+                  const std::string& recording, std::int64_t now_ms,
                   const std::vector<NewGame>& games) {
     std::string packed = deflate_text(recording);
     return with([&](Connection& c) {
         Saved saved;
         c.begin();
         auto inserted = c.query(
-            "INSERT INTO recordings (sha256, size, body, submitted_ms) VALUES ($1, $2, $3, $4) "
-            "ON CONFLICT (sha256) DO NOTHING RETURNING id",
-            {sha256, std::int64_t(recording.size()), Blob{packed}, now_ms});
+            "INSERT INTO recordings (sha256, played_sha256, size, body, submitted_ms) "
+            "VALUES ($1, $2, $3, $4, $5) ON CONFLICT DO NOTHING RETURNING id",
+            {sha256, played_sha256, std::int64_t(recording.size()), Blob{packed}, now_ms});
         if (inserted.empty()) {
             c.rollback();
-            auto rows = c.query("SELECT id FROM recordings WHERE sha256 = $1", {sha256});
-            if (!rows.empty()) saved.entries = entries_of(c, number(rows[0].at(0)), now_ms);
+            saved.entries = existing_in(c, sha256, played_sha256, now_ms);
             return saved;
         }
         std::int64_t recording_id = number(inserted[0].at(0));

@@ -52,8 +52,13 @@ class Store {
     ~Store();
 
     // The recording and its games in one transaction: never an entry without its recording.
-    Saved save(const std::string& sha256, const std::string& recording, std::int64_t now_ms,
+    // A recording of the same bytes or the same played lines gives the entries already there.
+    Saved save(const std::string& sha256, const std::string& played_sha256,
+               const std::string& recording, std::int64_t now_ms,
                const std::vector<NewGame>& games);
+    // The entries of a recording already there, found by either digest; none when it is new.
+    std::vector<RankedEntry> existing(const std::string& sha256, const std::string& played_sha256,
+                                      std::int64_t now_ms);
     // live: -1 every entry, 1 live ones only, 0 replay-verified ones only.
     std::vector<Entry> top(Period period, int limit, int live, std::int64_t now_ms);
     std::optional<Entry> entry(std::int64_t id);
@@ -71,6 +76,8 @@ class Store {
     Ranks ranks(Connection& c, const Entry& e, std::int64_t now_ms);
     std::vector<RankedEntry> entries_of(Connection& c, std::int64_t recording_id,
                                         std::int64_t now_ms);
+    std::vector<RankedEntry> existing_in(Connection& c, const std::string& sha256,
+                                         const std::string& played_sha256, std::int64_t now_ms);
 
     std::unique_ptr<Database> db_;
     std::int64_t live_slack_ms_;

@@ -64,6 +64,20 @@ std::optional<std::string> recording_problem(std::string_view body) {
     return problem;
 }
 
+std::string played_lines(std::string_view body) {
+    std::string out;
+    for_each_line(body, [&](std::string_view line) {
+        std::size_t start = line.find_first_not_of(" \t\r");
+        if (start == std::string_view::npos) return;
+        std::string_view word = line.substr(start);
+        bool table = word.substr(0, 2) == "#|" || word.substr(0, 10) == "# DATA.BLS";
+        if (word.front() == '#' && !table) return;
+        out.append(line);  // as written: a typed text's spaces are keys
+        out += '\n';
+    });
+    return out;
+}
+
 bool is_ticket_id(std::string_view id) {
     if (id.size() != 32) return false;
     for (char c : id)

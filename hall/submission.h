@@ -22,6 +22,11 @@ struct Ticket {
 };
 std::vector<Ticket> tickets_of(std::string_view body);
 
+// What makes the games of a recording: its lines without the comments and blank lines, which
+// change nothing a replay does (the carried table's `#` lines stay). Two recordings with the
+// same lines are one, however they are annotated.
+std::string played_lines(std::string_view body);
+
 // A ticket id as the hall issues them: 32 lowercase hex digits.
 bool is_ticket_id(std::string_view id);
 

@@ -71,7 +71,19 @@ TEST_P(StoreCase, TheSameRecordingTwiceGivesItsEntriesAndNoSecondCopy) {
     auto again = submit(*c, text);
     ASSERT_EQ(again->status, 200) << again->body;
     EXPECT_EQ(body_of(again)["entries"][0]["id"], body_of(first)["entries"][0]["id"]);
+    // The same lines under other comments, blank lines and line ends are the same games.
+    std::string annotated = "# mine, really\n\n" + text + "# ticket " + std::string(32, 'b') + "\n";
+    for (std::size_t at = 0; (at = annotated.find('\n', at)) != std::string::npos; at += 2)
+        annotated.insert(at, "\r");
+    auto same = submit(*c, annotated);
+    ASSERT_EQ(same->status, 200) << same->body;
+    EXPECT_EQ(body_of(same)["entries"][0]["id"], body_of(first)["entries"][0]["id"]);
     EXPECT_EQ(body_of(c->Get("/api/top"))["entries"].size(), 1u);
+    // Another line is another recording.
+    EXPECT_EQ(submit(*c, text + "wait 1\n")->status, 201);
+    std::string metrics = c->Get("/metrics")->body;
+    EXPECT_NE(metrics.find("outcome=\"duplicate\"} 2"), std::string::npos);
+    EXPECT_NE(metrics.find("bloxen_hall_verification_seconds_count 2"), std::string::npos);
 }
 
 // Each bad submission gets its 4xx, and the table stays as it was.

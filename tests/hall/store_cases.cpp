@@ -30,7 +30,9 @@ void StoreCase::SetUp() {
 
 std::string recording(const std::vector<std::string>& games, const std::string& salt,
                       const std::string& before) {
-    std::string text = "# a test recording " + salt + "\n" + before;
+    // The salt is a line the fake verifier passes over, not a comment: a comment makes no
+    // recording of its own.
+    std::string text = "# a test recording\nsalt " + salt + "\n" + before;
     for (const auto& g : games) text += "game " + g + "\n";
     return text;
 }

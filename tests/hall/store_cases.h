@@ -29,7 +29,7 @@ class StoreCase : public ::testing::TestWithParam<std::string> {
 };
 
 // A recording the fake verifier reads: finished games "SCORE ROWS PIECES TICKS [NAME]",
-// `salt` making it a recording of its own.
+// `salt` making it a recording of its own (a line, not a comment).
 std::string recording(const std::vector<std::string>& games, const std::string& salt = "",
                       const std::string& before = "");
 
