@@ -16,10 +16,10 @@ FUZZ_TIME ?= 60
 FUZZERS = $(patsubst fuzz/%_fuzz.cpp,%,$(wildcard fuzz/*_fuzz.cpp))
 SOAK_GAMES ?= 60
 # The groups of tools/install-deps.sh that make test installs; a group a test needs goes here.
-TEST_GROUPS = play test web fuzz deb windows
+TEST_GROUPS = play test web fuzz deb windows hall
 DEPS = @tools/install-deps.sh
 
-.PHONY: run build web windows windows-zip deb test fuzz-build fuzz soak bench format update-expected clean
+.PHONY: run build hall run-hall web windows windows-zip deb test fuzz-build fuzz soak bench format update-expected clean
 
 build:
 	$(DEPS) play
@@ -28,6 +28,16 @@ build:
 
 run: build
 	$(BUILD)/bloxen
+
+# The hall of fame's server ($(BUILD)/bloxen-hall), beside the program it runs as its verifier.
+hall:
+	$(DEPS) play hall
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=Release -DBLOXEN_TESTS=OFF
+	cmake --build $(BUILD) -j$(JOBS) --target bloxen bloxen-hall
+
+# The hall on 127.0.0.1:8080 with hall.db in the working directory, serving the game's page.
+run-hall: hall web
+	$(BUILD)/bloxen-hall --site $(WEB_BUILD)/site
 
 # The browser page ($(WEB_BUILD)/site: serve it with any static server) and the node program
 # ($(WEB_BUILD)/node/bloxen.js), built by Debian's emscripten; the font converter runs on the
@@ -127,10 +137,13 @@ soak:
 # for one scenario: pulseaudio), the key latency and the scripted mode, each beside its
 # reference; the last line says what holds.
 bench:
-	$(DEPS) play bench
+	$(DEPS) play bench hall
 	cmake -S . -B build/bench -DCMAKE_BUILD_TYPE=Release -DBLOXEN_BENCH=ON -DBLOXEN_TESTS=OFF
-	cmake --build build/bench -j$(JOBS) --target bloxen bloxen_bench bloxen_floor xprobe
+	cmake --build build/bench -j$(JOBS) --target bloxen bloxen_bench bloxen_floor xprobe \
+		bloxen-hall bloxen_hall_bench
 	python3 bench/run.py --build build/bench
+	build/bench/bench/bloxen_hall_bench build/bench/bloxen build/bench/bloxen-hall \
+		tests/hall/recordings/ranked_game.script
 
 # Rewrites the expected screenshots from the current program; review the diff before committing.
 update-expected:

@@ -33,4 +33,32 @@ expand -t 4 "$notice" | sed 's/[[:space:]]*$//' | while IFS= read -r line; do
     grep -qxF " $line" "$copyright" || { echo "NOTICE line not in the copyright file: $line"; exit 1; }
 done
 grep -q '^License: MIT$' "$copyright"
+
+# The hall of fame's server: lint-clean too, its unit and its defaults beside it.
+hall=$(find "$dir" -maxdepth 1 -name 'bloxen-hall_*.deb' | head -1)
+[ -n "$hall" ] || { echo "no bloxen-hall_*.deb in $dir: make deb builds it"; exit 1; }
+rc=0
+out=$(lintian --fail-on error,warning "$hall" 2>&1) || rc=$?
+printf '%s\n' "$out" | grep -v 'running with root privileges' || true
+[ $rc -eq 0 ] || { echo "lintian: errors or warnings in bloxen-hall"; exit 1; }
+rm -rf "$root" && mkdir "$root"
+dpkg-deb -x "$hall" "$root"
+listed=$(cd "$root" && find . -type f | sort)
+echo "$listed"
+expected='./etc/default/bloxen-hall
+./lib/systemd/system/bloxen-hall.service
+./usr/sbin/bloxen-hall
+./usr/share/doc/bloxen-hall/changelog.gz
+./usr/share/doc/bloxen-hall/copyright
+./usr/share/man/man8/bloxen-hall.8.gz'
+if [ "$listed" != "$expected" ]; then
+    echo "the hall's package differs from:"
+    echo "$expected"
+    exit 1
+fi
+unit="$root/lib/systemd/system/bloxen-hall.service"
+for line in DynamicUser=yes StateDirectory=bloxen-hall ProtectSystem=strict NoNewPrivileges=yes \
+    EnvironmentFile=-/etc/default/bloxen-hall; do
+    grep -qx "$line" "$unit" || { echo "$unit lacks $line"; exit 1; }
+done
 echo "package ok"

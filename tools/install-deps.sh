@@ -18,6 +18,9 @@
 #          test it (64-bit only: the 32-bit Wine its launcher asks for is not needed)
 #   bench  make bench: Google Benchmark, the whole-program harness (python3, Xvfb, xdotool)
 #          and a sound server
+#   hall   the hall of fame's server (make hall): its HTTP, JSON, SQLite, PostgreSQL client and
+#          zlib libraries, and the PostgreSQL 15 server its tests start, OpenSSL for their
+#          stand-in verifier
 # A new group is one more line in packages() (and in npm_dirs() if it needs npm); make test
 # installs every group named in the Makefile's TEST_GROUPS.
 set -eu
@@ -37,6 +40,8 @@ packages() {
     deb) echo "build-essential debhelper dpkg-dev lintian" ;;
     windows) echo "g++-mingw-w64-x86-64-posix zip wine wine64" ;;
     bench) echo "libbenchmark-dev python3 xvfb xdotool pulseaudio" ;;
+    hall) echo "libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev zlib1g-dev
+                postgresql-15 libssl-dev" ;;
     *) return 1 ;;
     esac
 }
@@ -49,7 +54,7 @@ npm_dirs() {
     esac
 }
 
-groups="play test web fuzz bench deb windows"
+groups="play test web fuzz bench deb windows hall"
 if [ $# -eq 0 ]; then
     echo "usage: $0 GROUP... ($groups)" >&2
     exit 2
