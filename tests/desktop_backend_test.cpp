@@ -176,6 +176,11 @@ TEST_F(DesktopBackend, TheWindowOpensAtTheRememberedScaleOrTheLargestThatFits) {
         {{0, 0, 1920, 1080}, {0, 32, 1920, 1048}, 1, {0, 0, 640, 480}},
         {{0, 0, 1920, 1080}, {0, 32, 1920, 1048}, 3, {0, 0, 1280, 960}},
         {{0, 0, 800, 600}, {0, 0, 800, 600}, 0, {0, 0, 640, 480}},
+        // Where 1x does not fit, the largest 4:3 fit: the whole window on the screen.
+        {{0, 0, 800, 480}, {0, 0, 800, 480}, 0, {0, 0, 554, 415}},
+        {{0, 0, 800, 480}, {0, 24, 800, 456}, 1, {0, 0, 608, 456}},
+        {{0, 0, 640, 480}, {0, 0, 640, 480}, 0, {0, 0, 554, 415}},
+        {{0, 0, 320, 200}, {0, 0, 320, 200}, 0, {0, 0, 320, 240}},
     };
     for (const auto& c : cases) {
         const OutRect area = desktop::room_for_windows(c.whole, c.usable);

@@ -6,6 +6,9 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include <sys/stat.h>
 
 #include "platform/backends/desktop/desktop_settings.h"
 #include "platform/frame.h"
@@ -21,7 +24,7 @@ void write(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-TEST(DesktopSettings, AFileIsReadAsWrittenAndABrokenOneSaysWhereAndWhy) {
+TEST(DesktopSettings, AFileIsReadAsWrittenAndALineNotUnderstoodIsPassedOver) {
     const fs::path dir = fixtures::temp_dir("settings-read");
     const std::string path = (dir / "settings").string();
     std::string error;
@@ -31,53 +34,115 @@ TEST(DesktopSettings, AFileIsReadAsWrittenAndABrokenOneSaysWhereAndWhy) {
     ASSERT_TRUE(desktop::save_settings((dir / "new" / "settings").string(), mine, &error)) << error;
     EXPECT_EQ(desktop::load_settings((dir / "new" / "settings").string(), &error), mine);
 
-    write(path, "# mine\n\n  fullscreen=yes \r\nscale = 0\n");
-    EXPECT_EQ(desktop::load_settings(path, &error), (Settings{true, true, 0}));
-
+    // One line not understood (a mistake, a setting of a later version) costs that line only.
     const struct {
-        const char* text;
-        const char* error;
-    } broken[] = {
-        {"sound = off\n", "line 1: sound is yes or no, not 'off'"},
-        {"# ok\nscale = 2x\n", "line 2: scale is 0 to 16, not '2x'"},
-        {"scale = 99\n", "line 1: scale is 0 to 16, not '99'"},
-        {"scale =\n", "line 1: scale is 0 to 16, not ''"},
-        {"volume = 3\n", "line 1: no setting 'volume'"},
-        {"fullscreen\n", "line 1: not name = value"},
-        {"\x89PNG\r\n\x1a\n", "line 1: not name = value"},
+        std::string text;
+        Settings settings;
+        std::vector<std::string> ignored;
+    } cases[] = {
+        {"# mine\n\n  fullscreen=yes \r\nscale = 0\n", {true, true, 0}, {}},
+        {"volume = 5\nsound = no\n", {false, false, 0}, {"line 1: no setting 'volume'"}},
+        {"sound = off\nscale = 2\n", {false, true, 2}, {"line 1: sound is yes or no, not 'off'"}},
+        {"# ok\nscale = 2x\nfullscreen = yes",
+         {true, true, 0},
+         {"line 2: scale is 0 to 16, not '2x'"}},
+        {"scale = 99\nscale =\n",
+         {},
+         {"line 1: scale is 0 to 16, not '99'", "line 2: scale is 0 to 16, not ''"}},
+        {"fullscreen\n", {}, {"line 1: not name = value"}},
+        {std::string("sound = y\0es\n", 13), {}, {"line 1: sound is yes or no, not 'y\\x00es'"}},
     };
-    for (const auto& c : broken) {
+    for (const auto& c : cases) {
         write(path, c.text);
-        error.clear();
-        EXPECT_EQ(desktop::load_settings(path, &error), std::nullopt) << c.text;
-        EXPECT_EQ(error, c.error);
+        std::vector<std::string> ignored;
+        EXPECT_EQ(desktop::load_settings(path, &error, &ignored), c.settings) << c.text;
+        EXPECT_EQ(ignored, c.ignored) << c.text;
     }
+}
+
+// What is not a settings file is ignored whole, with why: a pipe there is never opened (it
+// would hold up the start for ever), nor anything but a plain file.
+TEST(DesktopSettings, OnlyAPlainFileOfASettingsFilesSizeIsRead) {
+    const fs::path dir = fixtures::temp_dir("settings-not-plain");
+    const std::string path = (dir / "settings").string();
+    std::string error;
     write(path, std::string(5000, '#'));
     EXPECT_EQ(desktop::load_settings(path, &error), std::nullopt);
     EXPECT_EQ(error, "longer than a settings file");
     fs::remove(path);
     fs::create_directory(path);
     EXPECT_EQ(desktop::load_settings(path, &error), std::nullopt);
-    EXPECT_EQ(error, "cannot read it");
+    EXPECT_EQ(error, "not a plain file");
+    const std::string fifo = (dir / "fifo").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& at : {fifo, (dir / "to-fifo").string()}) {
+        if (at != fifo) fs::create_symlink(fifo, at);
+        error.clear();
+        EXPECT_EQ(desktop::load_settings(at, &error), std::nullopt) << at;
+        EXPECT_EQ(error, "not a plain file");
+        EXPECT_FALSE(desktop::save_settings(at, Settings{}, &error));
+        EXPECT_TRUE(fs::is_fifo(fifo));
+    }
+}
+
+// Written again, the file changes only in the lines of what changed; a line the program does
+// not understand stays as the player (or a later version) wrote it.
+TEST(DesktopSettings, ARewriteKeepsEveryLineButThoseOfWhatChanged) {
+    const struct {
+        const char* old_text;
+        Settings now;
+        const char* text;
+    } cases[] = {
+        {"# mine\nvolume = 5\nsound = no\n", {false, true, 0}, "# mine\nvolume = 5\nsound = yes\n"},
+        {"  sound=no \nscale = 2\n",
+         {true, false, 2},
+         "  sound=no \nscale = 2\nfullscreen = yes\n"},
+        {"sound = off\nfuture = 1", {false, false, 0}, "sound = no\nfuture = 1\n"},
+        {"",
+         {true, false, 3},
+         "# What BLOXEN X remembers between runs (F11, F8, the window's size).\n"
+         "fullscreen = yes\nsound = no\n"
+         "# The picture's whole multiple in a window; 0: the largest that fits.\nscale = 3\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(desktop::settings_text(c.old_text, c.now), c.text);
+}
+
+// A settings file that is a link is saved through it: the file it leads to takes the new
+// settings, and the link stays.
+TEST(DesktopSettings, ASaveGoesThroughLinks) {
+    const fs::path dir = fixtures::temp_dir("settings-link");
+    fs::create_directories(dir / "dotfiles");
+    write(dir / "dotfiles" / "bloxen", "# kept in git\nvolume = 5\n");
+    fs::create_symlink(dir / "dotfiles" / "bloxen", dir / "settings");
+    std::string error;
+    ASSERT_TRUE(desktop::save_settings((dir / "settings").string(), {true, true, 0}, &error))
+        << error;
+    EXPECT_TRUE(fs::is_symlink(dir / "settings"));
+    EXPECT_EQ(fixtures::read_file(dir / "dotfiles" / "bloxen"),
+              "# kept in git\nvolume = 5\nfullscreen = yes\n");
 }
 
 // Faults that hold for root too: a file where the folder should be, a folder where the file
-// should be. The save says why and leaves no temporary file behind.
+// should be. The save says why (naming the folder it could not make) and leaves no temporary file
+// behind.
 TEST(DesktopSettings, AFailedSaveSaysWhyAndLeavesWhatWasThere) {
     const fs::path dir = fixtures::temp_dir("settings-blocked");
     write(dir / "blocked", "a file");
     fs::create_directories(dir / "settings" / "inside");
     const struct {
         fs::path path;
-        const char* error;
+        std::string error;
     } cases[] = {
-        {dir / "blocked" / "settings", ": Not a directory"},
-        {dir / "settings", " is not a plain file"},
+        {dir / "blocked" / "settings",
+         "cannot make the folder " + (dir / "blocked").string() + ": Not a directory"},
+        {dir / "blocked" / "bloxen" / "settings",
+         "cannot make the folder " + (dir / "blocked" / "bloxen").string() + ": Not a directory"},
+        {dir / "settings", "not a plain file"},
     };
     for (const auto& c : cases) {
         std::string error;
         EXPECT_FALSE(desktop::save_settings(c.path.string(), Settings{}, &error));
-        EXPECT_EQ(error, c.path.string() + c.error);
+        EXPECT_EQ(error, c.error) << c.path;
     }
     EXPECT_EQ(fixtures::read_file(dir / "blocked"), "a file");
     EXPECT_TRUE(fs::is_directory(dir / "settings" / "inside"));
@@ -85,7 +150,8 @@ TEST(DesktopSettings, AFailedSaveSaysWhyAndLeavesWhatWasThere) {
 }
 
 // The backend at its end writes what the player changed with the window's keys and its size,
-// over what the file held; nothing when nothing changed, and never over a broken file.
+// over what the file held; nothing when nothing changed, never over what is no settings file,
+// and says so where there is no place for it.
 TEST(DesktopSettings, TheWindowRemembersWhatThePlayerChanged) {
     fixtures::use_script("");
     const fs::path dir = fixtures::temp_dir("settings-backend");
@@ -130,9 +196,20 @@ TEST(DesktopSettings, TheWindowRemembersWhatThePlayerChanged) {
     });
     EXPECT_EQ(desktop::load_settings(path, &error), (Settings{false, true, 1})) << error;
 
-    write(path, "sound = loud\n");
+    const std::string not_settings(5000, '#');
+    write(path, not_settings);
     session([](fixtures::FakeDesktop& d) { d.press(usb::kF8); });
-    EXPECT_EQ(fixtures::read_file(path), "sound = loud\n");
+    EXPECT_EQ(fixtures::read_file(path), not_settings);
+
+    // With no place for the file (neither XDG_CONFIG_HOME nor HOME set) a change is not kept,
+    // and the player is told why.
+    options.settings_path.clear();
+    options.settings_error = "neither XDG_CONFIG_HOME nor HOME is set";
+    testing::internal::CaptureStderr();
+    session([](fixtures::FakeDesktop& d) { d.press(usb::kF8); });
+    EXPECT_EQ(
+        testing::internal::GetCapturedStderr(),
+        "bloxen: the settings were not remembered: neither XDG_CONFIG_HOME nor HOME is set\n");
     fixtures::use_script("");
 }
 

@@ -56,7 +56,7 @@ TEST(Wayland, TheWindowLeavesRoomOnAScaledOutputAndTellsItsLimitAndAppId) {
 }
 
 // Where SDL's video start crashes (a compositor with no seat), the player still reads which
-// driver failed.
+// driver failed, and the status is that of no window (1), not the crash's.
 TEST(Wayland, ADriverThatCrashesWhileStartingIsNamed) {
     const Weston weston(nullptr, 0, 0, 1);
     if (!fixtures::have_program("weston")) GTEST_SKIP() << weston.why_not();
@@ -67,7 +67,7 @@ TEST(Wayland, ADriverThatCrashesWhileStartingIsNamed) {
     while (const std::optional<std::string> line = game.line(10000)) said += *line + "\n";
     const std::optional<int> status = game.wait(10000);
     ASSERT_TRUE(status);
-    EXPECT_NE(*status, 0);
+    EXPECT_EQ(*status, 1);
     // One line, and it names the driver, whether SDL crashes or fails.
     EXPECT_EQ(said.find('\n'), said.size() - 1) << said;
     EXPECT_EQ(said.rfind("bloxen: cannot open a window: ", 0), 0u) << said;

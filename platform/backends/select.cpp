@@ -4,6 +4,7 @@
 #include "platform/backends/select.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "platform/backends/backends.h"
 #include "platform/backends/desktop/desktop_settings.h"
@@ -13,16 +14,22 @@
 namespace {
 
 // The window's settings as the player left them; the command line's options hold for this
-// run only. A broken file is ignored, and never written over.
+// run only. A file that cannot be read is ignored, and never written over; a line that is
+// not understood is ignored, once said, and kept.
 void remembered(desktop::Options& options) {
-    const std::string path = desktop::settings_path();
+    const std::string path = desktop::settings_path(&options.settings_error);
     if (path.empty()) return;
     std::string error;
-    const std::optional<desktop::Settings> found = desktop::load_settings(path, &error);
+    std::vector<std::string> ignored;
+    const std::optional<desktop::Settings> found = desktop::load_settings(path, &error, &ignored);
     if (!found) {
         std::fprintf(stderr, "bloxen: ignoring the settings in %s (%s)\n", path.c_str(),
                      error.c_str());
         return;
+    }
+    for (const std::string& why : ignored) {
+        std::fprintf(stderr, "bloxen: the settings in %s, %s: the line is ignored\n", path.c_str(),
+                     why.c_str());
     }
     options.fullscreen = options.fullscreen || found->fullscreen;
     options.mute = options.mute || !found->sound;

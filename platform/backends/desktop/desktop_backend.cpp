@@ -62,6 +62,7 @@ DesktopBackend::DesktopBackend(std::unique_ptr<Host> host, Clocks& clocks, const
       fullscreen_(options.fullscreen),
       muted_(options.mute),
       settings_path_(options.settings_path),
+      settings_error_(options.settings_error),
       started_fullscreen_(options.fullscreen),
       started_muted_(options.mute) {}
 
@@ -86,10 +87,17 @@ void DesktopBackend::note_scale(const Canvas& canvas) {
 }
 
 void DesktopBackend::remember_settings() {
-    if (settings_path_.empty()) return;
+    const bool changed =
+        fullscreen_ != started_fullscreen_ || muted_ != started_muted_ || scale_ != first_scale_;
+    if (settings_path_.empty()) {
+        if (changed && !settings_error_.empty())
+            std::fprintf(stderr, "bloxen: the settings were not remembered: %s\n",
+                         settings_error_.c_str());
+        return;
+    }
     std::string error;
     const std::optional<Settings> was = load_settings(settings_path_, &error);
-    if (!was) return;  // broken since the start: left as it is
+    if (!was) return;  // not readable since the start: left as it is
     Settings now = *was;
     if (fullscreen_ != started_fullscreen_) now.fullscreen = fullscreen_;
     if (muted_ != started_muted_) now.sound = !muted_;

@@ -88,6 +88,7 @@ class DesktopBackend final : public Backend {
     bool keys_panel_ = false;                   // the pause is F1's, showing the keys
     std::optional<std::int64_t> pause_due_ms_;  // steady: the window was left, not yet long
     std::string settings_path_;
+    std::string settings_error_;  // why there is no settings path, when there is none
     bool started_fullscreen_ = false, started_muted_ = false;
     int first_scale_ = 0;  // of the first windowed picture; 0 before it
     int scale_ = 0;        // of the last one

@@ -19,9 +19,11 @@ OutRect picture_size(int width, int height) {
 OutRect window_size(int width, int height, int scale) {
     if (scale >= 1 && kScreenWidth * scale <= width && kScreenHeight * scale <= height)
         return {0, 0, kScreenWidth * scale, kScreenHeight * scale};
+    // Where not even 1x fits (an 800x480 or 640x480 screen), the whole window on the screen
+    // matters more than whole pixels: the largest 4:3 fit, down to the window's least size.
     const OutRect size = picture_size(width, height);
-    if (size.w >= kScreenWidth) return size;
-    return {0, 0, kScreenWidth, kScreenHeight};
+    if (size.w >= kScreenWidth / 2) return size;
+    return {0, 0, kScreenWidth / 2, kScreenHeight / 2};
 }
 
 OutRect room_for_windows(const OutRect& whole, const OutRect& usable) {

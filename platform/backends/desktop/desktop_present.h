@@ -18,7 +18,8 @@ namespace desktop {
 // an area smaller than that still gets all of it, in 4:3.
 OutRect picture_size(int width, int height);
 // The window's first size in an area of that size: `scale` times the screen where that fits
-// (0: none asked), else the largest whole multiple that fits, the screen's own size at least.
+// (0: none asked), else the largest whole multiple that fits; where not even 1x fits, the
+// largest 4:3 fit, half the screen's size at least (the window's least size).
 OutRect window_size(int width, int height, int scale = 0);
 // The area windows may take: `usable`, or where the system does not tell it apart from the
 // `whole` output (Wayland tells no client) the whole less room for a panel and a title bar.

@@ -18,13 +18,13 @@ char note[512];
 std::size_t note_length = 0;
 struct sigaction before[kCount];
 
-void on_crash(int signal) {
+void on_crash(int /*signal*/) {
     if (note_fd >= 0 && note_length > 0) {
         [[maybe_unused]] const ssize_t written = ::write(note_fd, note, note_length);
     }
-    // The crash goes on as it would have: the default action, core dump and all.
-    ::signal(signal, SIG_DFL);
-    ::raise(signal);
+    // A window that could not be opened ends the program with status 1, whichever way the
+    // library failed; the line above says which driver it was.
+    ::_exit(1);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // A line for the player when a library crashes while the program has its standard error muted
 // (starting the video, where the display libraries' chatter is kept off the terminal): the
-// crash then still says what failed before the program ends as the signal ends it.
+// crash then still says what failed, and the program ends with status 1 as when no window opens.
 #pragma once
 
 #include <string_view>

@@ -1,12 +1,15 @@
 #include "platform/backends/desktop/desktop_settings.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <random>
 #include <system_error>
 
 #include "platform/data_dir.h"
-#include "platform/replace_file.h"
+#include "platform/file_links.h"
 
 namespace desktop {
 namespace {
@@ -14,6 +17,10 @@ namespace {
 // Far more than the file ever holds: anything longer is not this file.
 constexpr std::size_t kMaxBytes = 4096;
 constexpr int kMaxScale = 16;
+
+// The settings by their place in the file's lines and in Settings.
+enum Field { kFullscreen, kSound, kScale, kFields };
+constexpr const char* kNames[kFields] = {"fullscreen", "sound", "scale"};
 
 std::string trimmed(const std::string& s) {
     const std::size_t from = s.find_first_not_of(" \t\r");
@@ -27,21 +34,91 @@ std::optional<bool> yes_no(const std::string& value) {
     return std::nullopt;
 }
 
-}  // namespace
-
-std::string settings_path() {
-    std::string error;
-    const std::optional<std::string> dir =
-        data_dir::xdg_directory("XDG_CONFIG_HOME", ".config", &error);
-    return dir ? *dir + "/settings" : "";
+// A value as a notice quotes it: whole, a byte that would not print (a NUL) by its code.
+std::string quoted(const std::string& value) {
+    std::string out = "'";
+    for (const unsigned char c : value) {
+        if (c >= 0x20 && c != 0x7f) {
+            out += char(c);
+            continue;
+        }
+        char code[8];
+        std::snprintf(code, sizeof code, "\\x%02x", c);
+        out += code;
+    }
+    return out + "'";
 }
 
-std::optional<Settings> load_settings(const std::string& path, std::string* error) {
-    Settings settings;
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t end = std::min(text.find('\n', from), text.size());
+        lines.push_back(text.substr(from, end - from));
+        from = end + 1;
+    }
+    return lines;
+}
+
+// The field a line sets, whatever its value; none for a comment or another line.
+std::optional<Field> field_of(const std::string& line) {
+    const std::string text = trimmed(line);
+    const std::size_t eq = text.find('=');
+    if (text.empty() || text[0] == '#' || eq == std::string::npos) return std::nullopt;
+    const std::string name = trimmed(text.substr(0, eq));
+    for (int f = 0; f < kFields; ++f) {
+        if (name == kNames[f]) return Field(f);
+    }
+    return std::nullopt;
+}
+
+// Takes one line into `settings`; why it cannot, where it cannot.
+std::optional<std::string> take_line(const std::string& line, Settings& settings) {
+    const std::string text = trimmed(line);
+    if (text.empty() || text[0] == '#') return std::nullopt;
+    const std::size_t eq = text.find('=');
+    if (eq == std::string::npos) return "not name = value";
+    const std::optional<Field> field = field_of(text);
+    const std::string value = trimmed(text.substr(eq + 1));
+    if (!field) return "no setting " + quoted(trimmed(text.substr(0, eq)));
+    if (*field == kScale) {
+        char* end = nullptr;
+        const long n = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || end != value.c_str() + value.size() || n < 0 || n > kMaxScale)
+            return "scale is 0 to " + std::to_string(kMaxScale) + ", not " + quoted(value);
+        settings.scale = int(n);
+        return std::nullopt;
+    }
+    const std::optional<bool> on = yes_no(value);
+    if (!on) return std::string(kNames[*field]) + " is yes or no, not " + quoted(value);
+    (*field == kFullscreen ? settings.fullscreen : settings.sound) = *on;
+    return std::nullopt;
+}
+
+std::string line_of(Field field, const Settings& s) {
+    const std::string value = field == kScale        ? std::to_string(s.scale)
+                              : field == kFullscreen ? (s.fullscreen ? "yes" : "no")
+                                                     : (s.sound ? "yes" : "no");
+    return std::string(kNames[field]) + " = " + value;
+}
+
+bool differs(Field field, const Settings& a, const Settings& b) {
+    return field == kScale
+               ? a.scale != b.scale
+               : (field == kFullscreen ? a.fullscreen != b.fullscreen : a.sound != b.sound);
+}
+
+// The file's text; "" when there is none. Only a plain file is read: a pipe there would hold
+// up the start for ever.
+std::optional<std::string> read_text(const std::string& path, std::string* error) {
     std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return settings;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (!std::filesystem::exists(status)) return std::string();
+    if (!std::filesystem::is_regular_file(status)) {
+        *error = "not a plain file";
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path, ec)) {
+    if (!in) {
         *error = "cannot read it";
         return std::nullopt;
     }
@@ -52,52 +129,103 @@ std::optional<Settings> load_settings(const std::string& path, std::string* erro
         *error = "longer than a settings file";
         return std::nullopt;
     }
-    std::istringstream lines(text);
+    return text;
+}
+
+// Makes the folder `file` goes in, with its parents, or says which could not be made.
+bool make_folder(const std::filesystem::path& file, std::string* error) {
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    if (!ec) return true;
+    *error = "cannot make the folder " + file.parent_path().string() + ": " + ec.message();
+    return false;
+}
+
+}  // namespace
+
+std::string settings_path(std::string* error) {
+    std::string why;
+    const std::optional<std::string> dir =
+        data_dir::xdg_directory("XDG_CONFIG_HOME", ".config", &why);
+    if (error) *error = why;
+    return dir ? *dir + "/settings" : "";
+}
+
+std::optional<Settings> load_settings(const std::string& path, std::string* error,
+                                      std::vector<std::string>* ignored) {
+    const std::optional<std::string> text = read_text(path, error);
+    if (!text) return std::nullopt;
+    Settings settings;
     int number = 0;
-    for (std::string line; std::getline(lines, line);) {
+    for (const std::string& line : lines_of(*text)) {
         ++number;
-        line = trimmed(line);
-        if (line.empty() || line[0] == '#') continue;
-        const std::size_t eq = line.find('=');
-        const std::string name = trimmed(line.substr(0, eq));
-        const std::string value = eq == std::string::npos ? "" : trimmed(line.substr(eq + 1));
-        const auto broken = [&](const std::string& why) {
-            *error = "line " + std::to_string(number) + ": " + why;
-            return std::nullopt;
-        };
-        if (eq == std::string::npos) return broken("not name = value");
-        if (name == "fullscreen" || name == "sound") {
-            const std::optional<bool> on = yes_no(value);
-            if (!on) return broken(name + " is yes or no, not '" + value + "'");
-            (name == "fullscreen" ? settings.fullscreen : settings.sound) = *on;
-        } else if (name == "scale") {
-            char* end = nullptr;
-            const long n = std::strtol(value.c_str(), &end, 10);
-            if (value.empty() || *end != '\0' || n < 0 || n > kMaxScale)
-                return broken("scale is 0 to " + std::to_string(kMaxScale) + ", not '" + value +
-                              "'");
-            settings.scale = int(n);
-        } else {
-            return broken("no setting '" + name + "'");
-        }
+        const std::optional<std::string> why = take_line(line, settings);
+        if (why && ignored) ignored->push_back("line " + std::to_string(number) + ": " + *why);
     }
     return settings;
 }
 
+std::string settings_text(const std::string& old_text, const Settings& settings) {
+    if (old_text.empty()) {
+        return "# What BLOXEN X remembers between runs (F11, F8, the window's size).\n" +
+               line_of(kFullscreen, settings) + "\n" + line_of(kSound, settings) +
+               "\n# The picture's whole multiple in a window; 0: the largest that fits.\n" +
+               line_of(kScale, settings) + "\n";
+    }
+    // Only the lines of what changed are written anew: the player's own lines, and those of
+    // a later version, stay as they are.
+    Settings was;
+    const std::vector<std::string> lines = lines_of(old_text);
+    for (const std::string& line : lines) take_line(line, was);
+    std::string text;
+    bool has[kFields] = {};
+    for (const std::string& line : lines) {
+        const std::optional<Field> field = field_of(line);
+        if (field) has[*field] = true;
+        text += (field && differs(*field, was, settings) ? line_of(*field, settings) : line) + "\n";
+    }
+    for (int f = 0; f < kFields; ++f) {
+        if (!has[f] && differs(Field(f), was, settings)) text += line_of(Field(f), settings) + "\n";
+    }
+    return text;
+}
+
 bool save_settings(const std::string& path, const Settings& settings, std::string* error) {
+    if (!make_folder(path, error)) return false;
+    // Through links, as the table is saved: the file they lead to is replaced.
+    const std::optional<std::string> target = file_links::target(path, error);
+    if (!target) return false;
+    const std::optional<std::string> old_text = read_text(*target, error);
+    if (!old_text) return false;
+    const std::filesystem::path file(*target);
+    if (!make_folder(file, error)) return false;
     std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
-    std::ostringstream out;
-    out << "# What BLOXEN X remembers between runs (F11, F8, the window's size).\n"
-        << "fullscreen = " << (settings.fullscreen ? "yes" : "no") << "\n"
-        << "sound = " << (settings.sound ? "yes" : "no") << "\n"
-        << "# The picture's whole multiple in a window; 0: the largest that fits.\n"
-        << "scale = " << settings.scale << "\n";
-    // The table's save: a reader sees the old file or the new one, never half of one, and a
-    // link to the file stays a link.
-    const std::string text = out.str();
-    if (!replace_file::replace(path.c_str(), text.data(), text.size(), error)) return false;
-    replace_file::remove_leftovers(path.c_str(), kMaxBytes);
+    // A name of its own beside the file, renamed over it once whole: a reader sees the old
+    // file or the new one, never half of one.
+    std::random_device random;
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, ".new-%08x", unsigned(random()));
+    const std::filesystem::path temp = *target + suffix;
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            *error = std::strerror(errno);
+            return false;
+        }
+        out << settings_text(*old_text, settings);
+        out.close();
+        if (!out) {
+            *error = std::strerror(errno);
+            std::filesystem::remove(temp, ec);
+            return false;
+        }
+    }
+    std::filesystem::rename(temp, file, ec);
+    if (ec) {
+        *error = ec.message();
+        std::filesystem::remove(temp, ec);
+        return false;
+    }
     return true;
 }
 
