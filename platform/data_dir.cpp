@@ -76,4 +76,17 @@ std::optional<std::string> user_directory(std::string* error) {
     return dir.string();
 }
 
+bool installed() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    // A build tree holds its cache beside the program; an installed program stands alone.
+    std::error_code ec;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) return false;
+    return !std::filesystem::exists(program.parent_path() / "CMakeCache.txt", ec);
+#else
+    // The Windows program is one file the player puts in a folder of its own.
+    return false;
+#endif
+}
+
 }  // namespace data_dir

@@ -1,5 +1,5 @@
 // Where the game keeps its files: the working directory, as it always had it, or the
-// per-user data directory when asked (--user-data).
+// per-user data directory (--user-data, and by default for an installed program).
 #pragma once
 
 #include <optional>
@@ -26,5 +26,10 @@ std::optional<std::string> user_directory(std::string* error);
 // HOME (APPDATA) is set.
 std::optional<std::string> xdg_directory(const char* variable, const char* under_home,
                                          std::string* error);
+
+// Whether this is an installed program (a package's, `cmake --install`'s), which keeps its
+// files in the per-user data directory unless told otherwise; false for the program in its
+// build tree, the portable Windows program and the node program.
+bool installed();
 
 }  // namespace data_dir

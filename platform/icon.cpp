@@ -1,6 +1,7 @@
 #include "platform/icon.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/palette.h"
 
@@ -23,11 +24,9 @@ std::uint32_t shade(std::uint32_t rgb, bool light) {
 
 }  // namespace
 
-RgbImage draw_icon(int size) {
+std::vector<IconRect> icon_rects(int size) {
     size = std::clamp(size, 16, 512);
-    RgbImage image;
-    image.width = image.height = size;
-    image.pixels.assign(std::size_t(size) * size, kPaletteRgb[BLUE]);
+    std::vector<IconRect> rects{{0, 0, size, size, kPaletteRgb[BLUE]}};
     const int margin = size / 16;
     const int cell = (size - 2 * margin) / kCells;
     const int edge = std::max(1, cell / 8);
@@ -37,16 +36,44 @@ RgbImage draw_icon(int size) {
             const int colour = kPattern[row][col];
             if (colour == 0) continue;
             const std::uint32_t rgb = kPaletteRgb[std::size_t(colour)];
-            for (int y = 0; y < cell; ++y) {
-                for (int x = 0; x < cell; ++x) {
-                    std::uint32_t v = rgb;
-                    if (x < edge || y < edge) v = shade(rgb, true);
-                    if (x >= cell - edge || y >= cell - edge) v = shade(rgb, false);
-                    image.pixels[std::size_t(origin + row * cell + y) * size + origin + col * cell +
-                                 x] = v;
-                }
-            }
+            const int x = origin + col * cell, y = origin + row * cell;
+            // The dark edges last: they take the corners they share with the light ones.
+            rects.push_back({x, y, cell, cell, rgb});
+            rects.push_back({x, y, cell, edge, shade(rgb, true)});
+            rects.push_back({x, y, edge, cell, shade(rgb, true)});
+            rects.push_back({x + cell - edge, y, edge, cell, shade(rgb, false)});
+            rects.push_back({x, y + cell - edge, cell, edge, shade(rgb, false)});
         }
     }
+    return rects;
+}
+
+RgbImage draw_icon(int size) {
+    RgbImage image;
+    for (const IconRect& r : icon_rects(size)) {
+        if (image.pixels.empty()) {
+            image.width = image.height = r.w;
+            image.pixels.assign(std::size_t(r.w) * r.h, r.rgb);
+            continue;
+        }
+        for (int y = r.y; y < r.y + r.h; ++y)
+            std::fill_n(image.pixels.begin() + std::ptrdiff_t(y) * image.width + r.x, r.w, r.rgb);
+    }
     return image;
+}
+
+std::string icon_svg() {
+    constexpr int kSide = 256;
+    std::string svg =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"256\" height=\"256\" "
+        "viewBox=\"0 0 256 256\" shape-rendering=\"crispEdges\">\n";
+    for (const IconRect& r : icon_rects(kSide)) {
+        char line[128];
+        std::snprintf(line, sizeof line,
+                      "  <rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"#%06x\"/>\n",
+                      r.x, r.y, r.w, r.h, unsigned(r.rgb));
+        svg += line;
+    }
+    return svg + "</svg>\n";
 }

@@ -2,7 +2,23 @@
 // on the menu's blue. The window shows it, and the build writes the installed icons with it.
 #pragma once
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 #include "platform/png_image.h"
+
+// One plain rectangle of the icon; each is painted over those before it.
+struct IconRect {
+    int x, y, w, h;
+    std::uint32_t rgb;
+};
+
+// The icon `size` pixels wide (16 to 512) as rectangles, the whole background first.
+std::vector<IconRect> icon_rects(int size);
 
 // A square picture `size` pixels wide (16 to 512).
 RgbImage draw_icon(int size);
+
+// The icon as a scalable picture (SVG) of its 256-pixel rectangles.
+std::string icon_svg();

@@ -27,9 +27,9 @@ struct Outcome {
 // Runs the program in `dir` through the shell: `env` before it, `args` after it, stdout to
 // `out` (a file in dir unless given).
 Outcome run(const fs::path& dir, const std::string& env, const std::string& args,
-            const std::string& out = "out.txt") {
+            const std::string& out = "out.txt", const std::string& program = BLOXEN_EXE) {
     const std::string command = "cd '" + dir.string() + "' && env -u SDL_VIDEODRIVER " + env +
-                                " '" BLOXEN_EXE "' " + args + " > " + out + " 2> err.txt";
+                                " '" + program + "' " + args + " > " + out + " 2> err.txt";
     const int raw = std::system(command.c_str());
     Outcome r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
@@ -120,9 +120,9 @@ TEST(CommandLine, ErrorsSayWhatWentWrong) {
     }
 }
 
-// A settings file that cannot be used costs one line, and the program goes on as without it:
+// A settings line that cannot be used costs one line, and the program goes on as without it:
 // here to the window, which cannot open without a display.
-TEST(CommandLine, ABrokenSettingsFileIsIgnoredWithOneLineAndLeftAsItIs) {
+TEST(CommandLine, ABrokenSettingsLineIsIgnoredWithOneLineAndLeftAsItIs) {
     const fs::path dir = fixtures::temp_dir("cli-settings");
     fs::create_directories(dir / "config" / "bloxen");
     { std::ofstream(dir / "config" / "bloxen" / "settings") << "scale = huge\n"; }
@@ -130,8 +130,8 @@ TEST(CommandLine, ABrokenSettingsFileIsIgnoredWithOneLineAndLeftAsItIs) {
         run(dir, "-u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME=" + (dir / "config").string(), "");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.substr(0, r.err.find('\n') + 1),
-              "bloxen: ignoring the settings in " + (dir / "config/bloxen/settings").string() +
-                  " (line 1: scale is 0 to 16, not 'huge')\n");
+              "bloxen: the settings in " + (dir / "config/bloxen/settings").string() +
+                  ", line 1: scale is 0 to 16, not 'huge': the line is ignored\n");
     EXPECT_NE(r.err.find("cannot open a window"), std::string::npos) << r.err;
     EXPECT_EQ(fixtures::read_file(dir / "config" / "bloxen" / "settings"), "scale = huge\n");
 }
@@ -163,6 +163,59 @@ TEST(CommandLine, UserDataKeepsTheTableInTheUsersDataDirectory) {
     r = run(dir, "XDG_DATA_HOME=" + (dir / "xdg2").string(), "--script run.script");
     EXPECT_TRUE(fs::is_regular_file(dir / "DATA.BLS")) << r.err;
     EXPECT_FALSE(fs::exists(dir / "xdg2"));
+}
+
+// An installed program (one without its build tree around it) keeps its files in the per-user
+// data directory, wherever it is started from, unless the player asks for the working
+// directory; the program in its build tree keeps the DOS game's place.
+TEST(CommandLine, AnInstalledProgramKeepsItsFilesInTheUsersDataDirectory) {
+    const fs::path dir = fixtures::temp_dir("installed");
+    fs::create_directories(dir / "usr" / "games");
+    const std::string installed = (dir / "usr" / "games" / "bloxen").string();
+    fs::copy_file(BLOXEN_EXE, installed);
+    {
+        std::ofstream(dir / "run.script", std::ios::binary)
+            << fixtures::read_file(std::string(BLOXEN_TEST_DIR) + "/fixtures/hs_game.script");
+    }
+    const struct {
+        std::string program, args;
+        const char* settings;  // the settings file's text; none when null
+        bool user_data;        // where the table goes
+    } cases[] = {
+        {installed, "--script run.script", nullptr, true},
+        {installed, "--working-dir --script run.script", nullptr, false},
+        {BLOXEN_EXE, "--script run.script", nullptr, false},
+        {BLOXEN_EXE, "--user-data --script run.script", nullptr, true},
+        // The window's start (no display here): the settings file may say where, too.
+        {installed, "", nullptr, true},
+        {installed, "", "user-data = no\n", false},
+        {BLOXEN_EXE, "", "user-data = yes\n", true},
+        {installed, "--user-data", "user-data = no\n", true},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dir / "xdg");
+        fs::remove_all(dir / "config");
+        fs::remove(dir / "DATA.BLS");
+        if (c.settings) {
+            fs::create_directories(dir / "config" / "bloxen");
+            std::ofstream(dir / "config" / "bloxen" / "settings") << c.settings;
+        }
+        const Outcome r =
+            run(dir,
+                "-u DISPLAY -u WAYLAND_DISPLAY XDG_DATA_HOME=" + (dir / "xdg").string() +
+                    " XDG_CONFIG_HOME=" + (dir / "config").string(),
+                c.args, "out.txt", c.program);
+        const std::string where = c.program + " " + c.args + " " + (c.settings ? c.settings : "");
+        EXPECT_EQ(r.status, c.args.empty() || c.args == "--user-data" ? 1 : 0) << where << r.err;
+        // The window never opened, so the table was never saved: the data directory is made
+        // at the start, where it is the one in use.
+        EXPECT_EQ(fs::is_directory(dir / "xdg" / "bloxen"), c.user_data) << where;
+        if (c.args.find("--script") != std::string::npos) {
+            EXPECT_EQ(fs::is_regular_file(dir / "xdg/bloxen/DATA.BLS"), c.user_data) << where;
+            EXPECT_EQ(fs::is_regular_file(dir / "DATA.BLS"), !c.user_data) << where;
+        }
+    }
+    EXPECT_EQ(run(dir, "", "--user-data --working-dir").status, 2);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/icon.h"
 #include "platform/png_image.h"
 #include "support/check_run.h"
 #include "support/fixtures.h"
@@ -181,6 +182,50 @@ TEST(WineProgram, IsOneFileWithItsResources) {
                              "PerMonitorV2", "BLOXEN X falling-block puzzle"}) {
         EXPECT_NE(resources.find(part), std::string::npos) << part;
     }
+}
+
+unsigned le(const std::string& bytes, std::size_t at, int width) {
+    unsigned v = 0;
+    for (int i = width - 1; i >= 0; --i) v = v << 8 | std::uint8_t(bytes.at(at + std::size_t(i)));
+    return v;
+}
+
+// Each frame of the program's icon in the colours the program draws it: the small ones as
+// bitmaps (blue, green, red in that order, bottom row first), the 256-pixel one as a PNG.
+TEST(WineProgram, TheIconsFramesHoldTheIconsColours) {
+    const fs::path ico = fs::path(BLOXEN_WINDOWS_EXE).parent_path() / "bloxen.ico";
+    const std::string bytes = read_file(ico);
+    ASSERT_GT(bytes.size(), 6u) << ico;
+    const unsigned count = le(bytes, 4, 2);
+    std::set<int> sizes;
+    for (unsigned i = 0; i < count; ++i) {
+        const std::size_t entry = 6 + 16 * std::size_t(i);
+        const int side = int(le(bytes, entry, 1)) == 0 ? 256 : int(le(bytes, entry, 1));
+        const std::string frame = bytes.substr(le(bytes, entry + 12, 4), le(bytes, entry + 8, 4));
+        sizes.insert(side);
+        const RgbImage want = draw_icon(side);
+        if (side == 256) {
+            ASSERT_EQ(frame.substr(1, 3), "PNG");
+            const fs::path png = fixtures::temp_dir("icon-frame") / "256.png";
+            std::ofstream(png, std::ios::binary) << frame;
+            std::string error;
+            const std::optional<RgbImage> got = read_png(png.string(), &error);
+            ASSERT_TRUE(got) << error;
+            EXPECT_EQ(got->pixels, want.pixels);
+            continue;
+        }
+        ASSERT_EQ(le(frame, 0, 4), 40u) << side << ": not a bitmap";
+        ASSERT_EQ(le(frame, 14, 2), 32u);
+        int wrong = 0;
+        for (int y = 0; y < side; ++y) {
+            for (int x = 0; x < side; ++x) {
+                const std::size_t at = 40 + 4 * (std::size_t(side - 1 - y) * side + x);
+                if ((le(frame, at, 4) & 0xFFFFFF) != want.at(x, y)) ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << side << "x" << side << ": pixels not the icon's";
+    }
+    EXPECT_EQ(sizes, (std::set<int>{16, 20, 24, 32, 40, 48, 64, 256}));
 }
 
 }  // namespace

@@ -31,7 +31,16 @@ for size in 16 32 48 64 128 256; do
     [ "$dims" = "$want" ] || { echo "$icon: not ${size}x${size} ($dims)"; exit 1; }
 done
 desktop-file-validate "$root/usr/share/applications/org.bloxenx.Bloxen.desktop"
-appstreamcli validate --pedantic --no-net "$root/usr/share/metainfo/org.bloxenx.Bloxen.metainfo.xml"
+metainfo="$root/usr/share/metainfo/org.bloxenx.Bloxen.metainfo.xml"
+appstreamcli validate --pedantic --no-net "$metainfo"
+# The project is named as the developer; no address is given while it has no public home.
+grep -qF '<developer_name>BLOXEN X developers</developer_name>' "$metainfo"
+! grep -q '<url' "$metainfo" || { echo "$metainfo: an address the project has not got"; exit 1; }
+# The scalable icon is a well-formed SVG of the drawn icon's size.
+python3 -c 'import sys, xml.etree.ElementTree as t
+r = t.parse(sys.argv[1]).getroot()
+sys.exit(r.tag != "{http://www.w3.org/2000/svg}svg" or r.get("viewBox") != "0 0 256 256")' \
+    "$root/usr/share/icons/hicolor/scalable/apps/org.bloxenx.Bloxen.svg"
 entry="$root/usr/share/applications/org.bloxenx.Bloxen.desktop"
 grep -qx 'Exec=bloxen --user-data' "$entry"
 # Shells match a window to its launcher by the window's class (X11) or app id (Wayland): the

@@ -13,28 +13,44 @@
 
 namespace {
 
+struct Remembered {
+    std::string path, path_error;
+    std::optional<desktop::Settings> settings;  // none when there is no file to keep them in
+};
+
+// The settings file, read once a run: what cannot be taken from it is said once.
+const Remembered& remembered() {
+    static const Remembered found = [] {
+        Remembered r;
+        r.path = desktop::settings_path(&r.path_error);
+        if (r.path.empty()) return r;
+        std::string error;
+        std::vector<std::string> ignored;
+        r.settings = desktop::load_settings(r.path, &error, &ignored);
+        if (!r.settings) {
+            std::fprintf(stderr, "bloxen: ignoring the settings in %s (%s)\n", r.path.c_str(),
+                         error.c_str());
+        }
+        for (const std::string& why : ignored) {
+            std::fprintf(stderr, "bloxen: the settings in %s, %s: the line is ignored\n",
+                         r.path.c_str(), why.c_str());
+        }
+        return r;
+    }();
+    return found;
+}
+
 // The window's settings as the player left them; the command line's options hold for this
 // run only. A file that cannot be read is ignored, and never written over; a line that is
 // not understood is ignored, once said, and kept.
-void remembered(desktop::Options& options) {
-    const std::string path = desktop::settings_path(&options.settings_error);
-    if (path.empty()) return;
-    std::string error;
-    std::vector<std::string> ignored;
-    const std::optional<desktop::Settings> found = desktop::load_settings(path, &error, &ignored);
-    if (!found) {
-        std::fprintf(stderr, "bloxen: ignoring the settings in %s (%s)\n", path.c_str(),
-                     error.c_str());
-        return;
-    }
-    for (const std::string& why : ignored) {
-        std::fprintf(stderr, "bloxen: the settings in %s, %s: the line is ignored\n", path.c_str(),
-                     why.c_str());
-    }
-    options.fullscreen = options.fullscreen || found->fullscreen;
-    options.mute = options.mute || !found->sound;
-    options.scale = found->scale;
-    options.settings_path = path;
+void take_remembered(desktop::Options& options) {
+    const Remembered& r = remembered();
+    options.settings_error = r.path_error;
+    if (!r.settings) return;
+    options.fullscreen = options.fullscreen || r.settings->fullscreen;
+    options.mute = options.mute || !r.settings->sound;
+    options.scale = r.settings->scale;
+    options.settings_path = r.path;
 }
 
 }  // namespace
@@ -44,7 +60,7 @@ std::unique_ptr<Backend> select_backend(BackendChoice choice, std::string* error
     if (choice.script && !choice.replay) {
         return make_script_backend(std::move(*choice.script), choice.wav_path);
     }
-    remembered(choice.desktop);
+    take_remembered(choice.desktop);
     std::unique_ptr<Backend> desktop = make_desktop_backend(choice.desktop, error);
     if (!desktop) return nullptr;
     if (choice.replay) {
@@ -52,4 +68,9 @@ std::unique_ptr<Backend> select_backend(BackendChoice choice, std::string* error
     }
     if (choice.record_path.empty()) return desktop;
     return make_recorder(std::move(desktop), choice.record_path, error);
+}
+
+std::optional<bool> remembered_user_data() {
+    const Remembered& r = remembered();
+    return r.settings ? r.settings->user_data : std::nullopt;
 }

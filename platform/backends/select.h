@@ -21,3 +21,7 @@ struct BackendChoice {
 
 // Takes the script over, so a headless run holds it once.
 std::unique_ptr<Backend> select_backend(BackendChoice choice, std::string* error);
+
+// Where the player's settings file says the files go: true for the per-user data directory,
+// false for the working directory; none where it says nothing.
+std::optional<bool> remembered_user_data();

@@ -31,6 +31,7 @@ struct Settings {
     bool mute = false;
     bool fullscreen = false;
     bool user_data = false;
+    bool working_dir = false;
     bool help = false;
     bool version = false;
 };
@@ -57,9 +58,18 @@ constexpr Option kOptions[] = {
 #ifdef _WIN32
      "                   (%APPDATA%\\bloxen)",
 #else
-     "                   ($XDG_DATA_HOME/bloxen, else ~/.local/share/bloxen)",
+     "                   ($XDG_DATA_HOME/bloxen, else ~/.local/share/bloxen;\n"
+     "                   the default of an installed program)",
 #endif
      [](Settings& s, const char*) { s.user_data = true; }},
+    {"--working-dir", nullptr,
+     "keep DATA.BLS and screenshots in the working directory, as the DOS game\n"
+#ifdef _WIN32
+     "                   did (the default)",
+#else
+     "                   did (the default of the program in its build tree)",
+#endif
+     [](Settings& s, const char*) { s.working_dir = true; }},
     {"--script", "FILE", "run headless: keys from FILE, a virtual clock, no window or sound",
      [](Settings& s, const char* v) { s.script_path = v; }, false, false, true},
     {"--wav", "OUT.wav", "with --script: record the speaker as 16-bit mono 44100 Hz PCM",
@@ -223,6 +233,17 @@ void set_up_script_and_table(const Settings& settings, BackendChoice* choice) {
     }
 }
 
+// Where the files go: as asked on the command line, else as the settings file says (for the
+// window), else by the kind of program: an installed one in the per-user data directory,
+// the one in its build tree and the portable Windows one in the working directory.
+bool wants_user_data(const Settings& settings) {
+    if (settings.user_data || settings.working_dir) return settings.user_data;
+    if (!settings.script_path && !settings.check_path) {
+        if (const std::optional<bool> remembered = remembered_user_data()) return *remembered;
+    }
+    return data_dir::installed();
+}
+
 void shutdown_backend() {
     backend().shutdown();
 }
@@ -240,7 +261,10 @@ void platform_start(int argc, char** argv) {
     if (settings.check_path && argc != 3) usage_error("--check goes alone");
     check_usage(given);
 
-    if (settings.user_data) {
+    if (settings.user_data && settings.working_dir) {
+        usage_error("--user-data and --working-dir go one at a time");
+    }
+    if (wants_user_data(settings)) {
         std::string error;
         if (const std::optional<std::string> dir = data_dir::user_directory(&error)) {
             data_dir::set(*dir);

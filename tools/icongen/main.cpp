@@ -1,7 +1,8 @@
 // Build-time tool: writes the program's icon at the sizes the desktop wants, for installing,
-// and the Windows icon file the Windows program carries as its resource.
+// the scalable one, and the Windows icon file the Windows program carries as its resource.
 // usage: bloxen_icongen SIZE OUT.png
 //        bloxen_icongen OUT.ico SIZE...
+//        bloxen_icongen OUT.svg
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -25,11 +26,35 @@ void put32(std::string& out, std::uint32_t v) {
     put16(out, v >> 16);
 }
 
-// An icon file whose pictures are PNGs, as Windows reads them since Vista: a directory of
-// the sizes, then each picture's bytes.
+// A picture as an icon's bitmap: the header, the colours bottom row first as blue, green,
+// red, alpha, and the mask (all opaque), its rows padded to four bytes.
+std::string icon_bitmap(const RgbImage& image) {
+    std::string out;
+    const int side = image.width;
+    put32(out, 40);
+    put32(out, std::uint32_t(side));
+    put32(out, std::uint32_t(2 * side));  // the colours and the mask
+    put16(out, 1);
+    put16(out, 32);
+    put32(out, 0);  // uncompressed
+    for (int i = 0; i < 5; ++i) put32(out, 0);
+    for (int y = side - 1; y >= 0; --y) {
+        for (int x = 0; x < side; ++x) put32(out, image.at(x, y) | 0xFF000000u);
+    }
+    out.append(std::size_t((side + 31) / 32 * 4) * std::size_t(side), '\0');
+    return out;
+}
+
+// An icon file: a directory of the sizes, then each picture's bytes. The small pictures are
+// bitmaps, the 256-pixel one a PNG, as Windows icons usually are: every reader of icons takes
+// those frames alike (one reads a small PNG frame's red for blue).
 bool write_ico(const std::string& path, const std::vector<int>& sizes, std::string* error) {
     std::vector<std::string> pictures;
     for (const int size : sizes) {
+        if (size < 256) {
+            pictures.push_back(icon_bitmap(draw_icon(size)));
+            continue;
+        }
         const std::string png = path + "." + std::to_string(size) + ".png";
         if (!write_png(png, draw_icon(size), error)) return false;
         std::ifstream in(png, std::ios::binary);
@@ -68,14 +93,21 @@ bool write_ico(const std::string& path, const std::vector<int>& sizes, std::stri
 int main(int argc, char** argv) {
     const std::string first = argc > 1 ? argv[1] : "";
     const bool ico = first.size() > 4 && first.ends_with(".ico");
-    if ((!ico && argc != 3) || (ico && argc < 3)) {
-        std::fputs("usage: bloxen_icongen SIZE OUT.png\n       bloxen_icongen OUT.ico SIZE...\n",
-                   stderr);
+    const bool svg = first.size() > 4 && first.ends_with(".svg");
+    if ((!ico && !svg && argc != 3) || (ico && argc < 3) || (svg && argc != 2)) {
+        std::fputs(
+            "usage: bloxen_icongen SIZE OUT.png\n       bloxen_icongen OUT.ico SIZE...\n"
+            "       bloxen_icongen OUT.svg\n",
+            stderr);
         return 2;
     }
     std::string error;
     bool ok = false;
-    if (ico) {
+    if (svg) {
+        std::ofstream out(first, std::ios::binary);
+        ok = bool(out << icon_svg()) && bool(out.flush());
+        if (!ok) error = "cannot write " + first;
+    } else if (ico) {
         std::vector<int> sizes;
         for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
         ok = write_ico(first, sizes, &error);

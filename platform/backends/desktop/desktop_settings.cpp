@@ -19,8 +19,8 @@ constexpr std::size_t kMaxBytes = 4096;
 constexpr int kMaxScale = 16;
 
 // The settings by their place in the file's lines and in Settings.
-enum Field { kFullscreen, kSound, kScale, kFields };
-constexpr const char* kNames[kFields] = {"fullscreen", "sound", "scale"};
+enum Field { kFullscreen, kSound, kScale, kUserData, kFields };
+constexpr const char* kNames[kFields] = {"fullscreen", "sound", "scale", "user-data"};
 
 std::string trimmed(const std::string& s) {
     const std::size_t from = s.find_first_not_of(" \t\r");
@@ -90,21 +90,28 @@ std::optional<std::string> take_line(const std::string& line, Settings& settings
     }
     const std::optional<bool> on = yes_no(value);
     if (!on) return std::string(kNames[*field]) + " is yes or no, not " + quoted(value);
-    (*field == kFullscreen ? settings.fullscreen : settings.sound) = *on;
+    if (*field == kUserData) settings.user_data = *on;
+    if (*field != kUserData) (*field == kFullscreen ? settings.fullscreen : settings.sound) = *on;
     return std::nullopt;
 }
 
+bool flag(Field field, const Settings& s) {
+    return field == kFullscreen ? s.fullscreen
+           : field == kSound    ? s.sound
+                                : s.user_data.value_or(false);
+}
+
 std::string line_of(Field field, const Settings& s) {
-    const std::string value = field == kScale        ? std::to_string(s.scale)
-                              : field == kFullscreen ? (s.fullscreen ? "yes" : "no")
-                                                     : (s.sound ? "yes" : "no");
+    const std::string value = field == kScale  ? std::to_string(s.scale)
+                              : flag(field, s) ? "yes"
+                                               : "no";
     return std::string(kNames[field]) + " = " + value;
 }
 
 bool differs(Field field, const Settings& a, const Settings& b) {
-    return field == kScale
-               ? a.scale != b.scale
-               : (field == kFullscreen ? a.fullscreen != b.fullscreen : a.sound != b.sound);
+    if (field == kScale) return a.scale != b.scale;
+    if (field == kUserData) return a.user_data != b.user_data;
+    return flag(field, a) != flag(field, b);
 }
 
 // The file's text; "" when there is none. Only a plain file is read: a pipe there would hold
@@ -170,7 +177,8 @@ std::string settings_text(const std::string& old_text, const Settings& settings)
         return "# What BLOXEN X remembers between runs (F11, F8, the window's size).\n" +
                line_of(kFullscreen, settings) + "\n" + line_of(kSound, settings) +
                "\n# The picture's whole multiple in a window; 0: the largest that fits.\n" +
-               line_of(kScale, settings) + "\n";
+               line_of(kScale, settings) + "\n" +
+               (settings.user_data ? line_of(kUserData, settings) + "\n" : "");
     }
     // Only the lines of what changed are written anew: the player's own lines, and those of
     // a later version, stay as they are.
@@ -185,6 +193,8 @@ std::string settings_text(const std::string& old_text, const Settings& settings)
         text += (field && differs(*field, was, settings) ? line_of(*field, settings) : line) + "\n";
     }
     for (int f = 0; f < kFields; ++f) {
+        // A setting the file no longer holds is left out (where the files go is set by hand).
+        if (f == kUserData && !settings.user_data) continue;
         if (!has[f] && differs(Field(f), was, settings)) text += line_of(Field(f), settings) + "\n";
     }
     return text;

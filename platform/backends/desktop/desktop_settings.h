@@ -1,5 +1,6 @@
 // What the window remembers between runs, in a small file of `name = value` lines under
-// $XDG_CONFIG_HOME/bloxen (else ~/.config/bloxen): fullscreen, sound, the window's scale. A
+// $XDG_CONFIG_HOME/bloxen (else ~/.config/bloxen): fullscreen, sound, the window's scale, and
+// where the files go (set by hand only). A
 // file that cannot be read (or is not a plain file) is ignored with one line on stderr and
 // left as it is; a line that is not understood is ignored with one line, and kept.
 #pragma once
@@ -14,6 +15,9 @@ struct Settings {
     bool fullscreen = false;
     bool sound = true;
     int scale = 0;  // the picture's whole multiple in a window; 0 for the largest that fits
+    // `user-data`: the files in the per-user data directory (yes) or the working one (no);
+    // none where the file does not say.
+    std::optional<bool> user_data = std::nullopt;
     bool operator==(const Settings&) const = default;
 };
 

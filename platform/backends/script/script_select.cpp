@@ -11,3 +11,7 @@ std::unique_ptr<Backend> select_backend(BackendChoice choice, std::string* error
     *error = "this build has no window; it runs scripts only (--script FILE)";
     return nullptr;
 }
+
+std::optional<bool> remembered_user_data() {
+    return std::nullopt;
+}
