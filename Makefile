@@ -79,12 +79,13 @@ windows:
 windows-zip: windows
 	@ls $(WINDOWS_BUILD)/bloxen-*-windows-x64.zip
 
-# The Debian package of the desktop program ($(DEB_BUILD)/bloxen_*.deb), built by debhelper from
-# a copy of the tree, so the build leaves nothing in it; the tests are make test's.
+# The Debian package of the desktop program ($(DEB_BUILD)/bloxen_*.deb) and its source package
+# ($(DEB_BUILD)/bloxen_*.dsc), built by debhelper from a copy of the tree, so the build leaves
+# nothing in it; the tests are make test's.
 define deb_build
 	rm -rf $(DEB_BUILD) && mkdir -p $(DEB_BUILD)/src
 	tar --exclude=./build --exclude=./.git --exclude=node_modules -cf - . | tar -xf - -C $(DEB_BUILD)/src
-	cd $(DEB_BUILD)/src && DEB_BUILD_OPTIONS="nocheck parallel=$(JOBS)" dpkg-buildpackage -b -us -uc
+	cd $(DEB_BUILD)/src && DEB_BUILD_OPTIONS="nocheck parallel=$(JOBS)" dpkg-buildpackage -us -uc
 endef
 
 deb:

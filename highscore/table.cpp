@@ -44,11 +44,12 @@ void take_in_stored(const std::string& path) {
 }
 
 // Mended: a save that fails says so. It was silent, and the table on the screen showed a name
-// the file never got; now one line tells why, and the game goes on.
+// the file never got; now one line tells why, the window shows where and why over the table,
+// and the game goes on.
 bool write_table(const std::string& path, const char* bytes, std::size_t size) {
     std::string why;
     if (replace_file::replace(path.c_str(), bytes, size, &why)) return true;
-    std::fprintf(stderr, "bloxen: the scores were not saved: %s\n", why.c_str());
+    data_file::save_failed(path, why);
     return false;
 }
 

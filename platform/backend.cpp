@@ -15,6 +15,10 @@ Backend& backend() {
     return *current;
 }
 
+bool backend_installed() {
+    return current != nullptr;
+}
+
 void install_backend(std::unique_ptr<Backend> backend) {
     if (current) current->shutdown();
     current = std::move(backend);

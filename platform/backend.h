@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class Frame;
 
@@ -44,9 +45,16 @@ class Backend {
     // a keyboard of its own brings up its text input meanwhile.
     virtual void text_entry(bool /*on*/) {}
 
+    // Shows the player a few seconds of text over the picture (lines apart by '\n'), as the
+    // word of a save that failed; a machine without a picture of its own has said it on
+    // stderr already.
+    virtual void say(const std::string& /*text*/) {}
+
     // Flushes output (audio capture, window) before the process ends.
     virtual void shutdown() {}
 };
 
 Backend& backend();
+// Whether there is one yet (a tool of the platform's may run without).
+bool backend_installed();
 void install_backend(std::unique_ptr<Backend> backend);

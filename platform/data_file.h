@@ -64,6 +64,10 @@ class SaveScope {
     SaveScope& operator=(const SaveScope&) = delete;
 };
 
+// A save of the table to `path` failed for `why`: says so on stderr, and shows the player for a
+// few seconds where and why, and what to do, over the picture.
+void save_failed(const std::string& path, const std::string& why);
+
 // The game's reader reads no further than this; a copy need not hold more.
 inline constexpr std::size_t kMaxBytes = 64 * 1024;
 

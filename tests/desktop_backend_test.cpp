@@ -383,6 +383,33 @@ std::pair<int, int> off_frame(const fixtures::FakeHost& host, const OutRect& r) 
     return wrong;
 }
 
+// The word of a failed save: its lines one under another at the foot of the picture, each
+// whole inside it even where a line is long, for longer than a key's word.
+TEST_F(DesktopBackend, AFailedSavesWordStaysLongerInLinesThatFitThePicture) {
+    const std::string word =
+        "Scores not saved in /home/player/a/folder/with/a/long/name:\n"
+        "Read-only file system\nStart bloxen with --user-data to keep them";
+    for (const auto& [width, height] : {std::pair{640, 480}, std::pair{1280, 960}}) {
+        FakeDesktop d(width, height);
+        d.backend->present(screen_frame);
+        d.backend->say(word);
+        d.backend->present(screen_frame);
+        const OutRect place = desktop::picture_place(width, height);
+        const OutRect at = desktop::notice_rect(place, word);
+        EXPECT_GE(at.x, place.x) << width;
+        EXPECT_LE(at.x + at.w, place.x + place.w) << width;
+        EXPECT_GE(at.h, 3 * 16) << "three lines";
+        EXPECT_GT(off_frame(*d.host, at).first, 100);
+        EXPECT_EQ(off_frame(*d.host, at).second, 0);
+        d.clocks.advance_ms(desktop::DesktopBackend::kNoticeMs);
+        d.backend->wait_for_keys(false);
+        EXPECT_EQ(d.backend->overlay().notice, word) << "still there after a key's word went";
+        d.clocks.advance_ms(desktop::DesktopBackend::kSaveNoticeMs);
+        d.backend->wait_for_keys(false);
+        EXPECT_EQ(d.backend->overlay(), desktop::Overlay{});
+    }
+}
+
 TEST_F(DesktopBackend, WindowKeysSayWhatTheyDidOverThePictureAndF1ShowsTheKeys) {
     const std::filesystem::path dir = fixtures::temp_dir("desktop-notices");
     data_dir::set(dir.string());
@@ -395,13 +422,13 @@ TEST_F(DesktopBackend, WindowKeysSayWhatTheyDidOverThePictureAndF1ShowsTheKeys) 
     d.press(kF8);
     d.backend->present(screen_frame);
     const OutRect off_at = desktop::notice_rect(place, "Sound off");
-    EXPECT_STREQ(d.backend->overlay().notice, "Sound off");
+    EXPECT_EQ(d.backend->overlay().notice, "Sound off");
     EXPECT_GT(off_frame(*d.host, off_at).first, 100);
     EXPECT_EQ(off_frame(*d.host, off_at).second, 0);
     const std::vector<std::uint8_t> sound_off = d.host->pixels;
     d.press(kF8);
     d.backend->present(screen_frame);
-    EXPECT_STREQ(d.backend->overlay().notice, "Sound on");
+    EXPECT_EQ(d.backend->overlay().notice, "Sound on");
     EXPECT_NE(d.host->pixels, sound_off);
 
     // The game drawing under the word leaves it standing, sent with the change.
@@ -418,8 +445,9 @@ TEST_F(DesktopBackend, WindowKeysSayWhatTheyDidOverThePictureAndF1ShowsTheKeys) 
     d.press(kF12);
     testing::internal::GetCapturedStdout();
     data_dir::set("");
-    EXPECT_STREQ(d.backend->overlay().notice, "Screenshot saved");
     const std::filesystem::path shot = std::filesystem::directory_iterator(dir)->path();
+    EXPECT_EQ(d.backend->overlay().notice, "Screenshot saved as\n" + shot.string())
+        << "where it went, in full";
     std::string error;
     const std::optional<RgbImage> saved = read_png(shot.string(), &error);
     ASSERT_TRUE(saved) << error;

@@ -13,8 +13,11 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "highscore/table.h"
+#include "platform/backend.h"
+#include "platform/data_dir.h"
 #include "platform/replace_file.h"
 #include "support/fixtures.h"
 
@@ -259,6 +262,42 @@ TEST_F(SaveTable, AReadOnlyFileOrDirectoryIsNotWritten) {
     EXPECT_EQ(read_file("err.txt"),
               "bloxen: the scores were not saved: DATA.BLS: Permission denied\n"
               "bloxen: the scores were not saved: cannot make a file in .: Permission denied\n");
+}
+
+// What the platform is told to show the player: the word of a save that failed.
+struct SaidLog final : Backend {
+    std::vector<std::string> said;
+    void present(Frame&) override {}
+    void wait_for_keys(bool) override {}
+    void delay(unsigned) override {}
+    std::int32_t bios_ticks() override { return 0; }
+    void tone(unsigned) override {}
+    std::uint32_t time_seed() override { return 0; }
+    void say(const std::string& text) override { said.push_back(text); }
+};
+
+// A player who started the game from a launcher sees no stderr: the screen says where (the
+// folder's whole name, never ".") and why, and for the working directory what to do.
+TEST_F(SaveTable, AFailedSaveIsShownWithTheWholeFolderAndWhatToDo) {
+    fs::create_directory("DATA.BLS");
+    const struct {
+        std::string data_dir;
+        std::string shown;
+    } cases[] = {
+        {"", "Scores not saved in " + dir_.string() +
+                 ":\nDATA.BLS is not a plain file\nStart bloxen with --user-data to keep them"},
+        {(dir_ / "gone").string(),
+         "Scores not saved in " + (dir_ / "gone").string() + ":\nNo such file or directory"},
+    };
+    for (const auto& c : cases) {
+        SaidLog* log = fixtures::use_backend(std::make_unique<SaidLog>());
+        data_dir::set(c.data_dir);
+        set_entry(0, "NEW", 500);
+        savehighscores();
+        data_dir::set("");
+        EXPECT_EQ(log->said, std::vector<std::string>{c.shown});
+    }
+    fixtures::use_script("");
 }
 
 TEST_F(SaveTable, AProgramKilledBeforeTheRenameLeavesTheOldFile) {

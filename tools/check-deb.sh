@@ -1,17 +1,21 @@
 #!/bin/sh
-# The Debian package make deb built: lintian reports no error and no warning, and it holds what
-# an install holds, with the font data's terms (NOTICE) in its copyright file.
+# The Debian packages make deb built: lintian reports no error and no warning on the binary and
+# the source package, the binary one holds what an install holds, with the font data's terms
+# (NOTICE) in its copyright file, and passes its own test; a source package holds no build.
 # usage: check-deb.sh DEB_DIR
 set -eu
 dir=$1
 deb=$(find "$dir" -maxdepth 1 -name 'bloxen_*.deb' | head -1)
 [ -n "$deb" ] || { echo "no bloxen_*.deb in $dir: make deb builds it"; exit 1; }
+dsc=$(find "$dir" -maxdepth 1 -name 'bloxen_*.dsc' | head -1)
+[ -n "$dsc" ] || { echo "no bloxen_*.dsc in $dir: make deb builds the source package too"; exit 1; }
 rc=0
-out=$(lintian --fail-on error,warning "$deb" 2>&1) || rc=$?
+out=$(lintian --fail-on error,warning "$deb" "$dsc" 2>&1) || rc=$?
 printf '%s\n' "$out" | grep -v 'running with root privileges' || true
 [ $rc -eq 0 ] || { echo "lintian: errors or warnings"; exit 1; }
 root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
+source=$(cd "$(dirname "$0")/.." && pwd)
 dpkg-deb -x "$deb" "$root"
 listed=$(cd "$root" && find . -type f | LC_ALL=C sort)
 echo "$listed"
@@ -33,6 +37,18 @@ expand -t 4 "$notice" | sed 's/[[:space:]]*$//' | while IFS= read -r line; do
     grep -qxF " $line" "$copyright" || { echo "NOTICE line not in the copyright file: $line"; exit 1; }
 done
 grep -q '^License: MIT$' "$copyright"
+# The package's own test (autopkgtest) passes with the unpacked program.
+mkdir "$root/autopkgtest"
+PATH="$root/usr/games:$PATH" AUTOPKGTEST_TMP="$root/autopkgtest" sh "$source/debian/tests/headless"
+# A source package made in a tree that has been built in holds none of what the build left.
+mkdir -p "$root/src/bloxen/build/release" "$root/src/bloxen/web/node_modules/x"
+(cd "$source" && tar --exclude=./build --exclude=./.git --exclude=node_modules -cf - .) |
+    tar -xf - -C "$root/src/bloxen"
+cp "$root/usr/games/bloxen" "$root/src/bloxen/build/release/"
+echo 'module.exports = 0;' > "$root/src/bloxen/web/node_modules/x/index.js"
+(cd "$root/src" && dpkg-source -b bloxen >/dev/null)
+built=$(tar -tf "$root"/src/bloxen_*.tar.xz | grep -E '(^|/)(build|node_modules)/' || true)
+[ -z "$built" ] || { echo "the source package holds what the build left:"; echo "$built"; exit 1; }
 
 # The hall of fame's server: lint-clean too, its unit and its defaults beside it.
 hall=$(find "$dir" -maxdepth 1 -name 'bloxen-hall_*.deb' | head -1)

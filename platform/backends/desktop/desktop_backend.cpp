@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include "platform/backends/desktop/desktop_settings.h"
 #include "platform/backends/desktop/desktop_support.h"
@@ -188,7 +189,7 @@ int DesktopBackend::sooner(int ms) {
     };
     if (const std::optional<std::int64_t> due = keys_.next_due()) take(*due);
     if (audio_open_ && sent_hz_ == 0) take(silent_since_ms_ + kAudioIdleMs);
-    if (notice_) take(notice_until_ms_);
+    if (!notice_.empty()) take(notice_until_ms_);
     if (pause_due_ms_) take(*pause_due_ms_);
     return int(wait);
 }
@@ -203,8 +204,8 @@ void DesktopBackend::pump_once(int timeout_ms) {
     }
     pause_if_left();
     if (!clock_.paused()) keys_.repeat(clocks_.steady_ms());
-    if (notice_ && clocks_.steady_ms() >= notice_until_ms_) {
-        notice_ = nullptr;
+    if (!notice_.empty() && clocks_.steady_ms() >= notice_until_ms_) {
+        notice_.clear();
         full_ = true;
     }
     close_idle_audio();
@@ -333,9 +334,9 @@ Overlay DesktopBackend::overlay() const {
     return {panel, notice_};
 }
 
-void DesktopBackend::notice(const char* text) {
-    notice_ = text;
-    notice_until_ms_ = clocks_.steady_ms() + kNoticeMs;
+void DesktopBackend::notice(std::string text, std::int64_t ms) {
+    notice_ = std::move(text);
+    notice_until_ms_ = clocks_.steady_ms() + ms;
     full_ = true;
 }
 
@@ -358,7 +359,10 @@ void DesktopBackend::screenshot() {
     if (write_png(path, screen_frame, &error)) {
         std::printf("bloxen: screenshot saved as %s\n", path.c_str());
         std::fflush(stdout);
-        notice("Screenshot saved");
+        // Where it went, in full: the working directory may be anywhere a launcher chose.
+        std::error_code ec;
+        const std::filesystem::path whole = std::filesystem::absolute(path, ec);
+        notice("Screenshot saved as\n" + (ec ? path : whole.lexically_normal().string()));
     } else {
         std::fprintf(stderr, "bloxen: %s\n", error.c_str());
         notice("Screenshot not saved");

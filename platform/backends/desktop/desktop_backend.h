@@ -27,6 +27,8 @@ class DesktopBackend final : public Backend {
     static constexpr std::int64_t kAudioIdleMs = 3000;
     // How long a window key's notice ("Sound off") stays over the picture.
     static constexpr std::int64_t kNoticeMs = 1500;
+    // How long the word of a save that failed stays: long enough to read, over the table.
+    static constexpr std::int64_t kSaveNoticeMs = 6000;
     // How long the window must stay without focus, or hidden, before the game pauses.
     static constexpr std::int64_t kLeftMs = 300;
 
@@ -40,6 +42,7 @@ class DesktopBackend final : public Backend {
     void tone(unsigned hz) override;
     std::uint32_t time_seed() override { return clocks_.seconds(); }
     void shutdown() override;
+    void say(const std::string& text) override { notice(text, kSaveNoticeMs); }
 
     // One event from the host, as the window's event loop handles it.
     void handle(const Event& event);
@@ -62,7 +65,8 @@ class DesktopBackend final : public Backend {
     // Pauses once the window has stayed left long enough.
     void pause_if_left();
     void resume();
-    void notice(const char* text);
+    // Shows `text` over the picture for `ms`.
+    void notice(std::string text, std::int64_t ms = kNoticeMs);
     // The window's scale as the player left it, taken at each full present.
     void note_scale(const Canvas& canvas);
     // Writes what the player changed over the settings file, if anything.
@@ -92,7 +96,7 @@ class DesktopBackend final : public Backend {
     bool started_fullscreen_ = false, started_muted_ = false;
     int first_scale_ = 0;  // of the first windowed picture; 0 before it
     int scale_ = 0;        // of the last one
-    const char* notice_ = nullptr;
+    std::string notice_;
     std::int64_t notice_until_ms_ = 0;  // steady
     unsigned wanted_hz_ = 0;            // the game's tone
     unsigned sent_hz_ = 0;              // the tone the host plays

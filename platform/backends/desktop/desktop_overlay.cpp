@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "platform/font.h"
 #include "platform/hardware.h"
@@ -67,9 +68,24 @@ void draw_text(const Canvas& canvas, int left, int top, std::string_view text, i
     }
 }
 
-// The notice's glyphs: twice the console font's at 1x, growing with the picture.
-int notice_scale(const OutRect& place) {
-    return std::max(1, 2 * place.h / kScreenHeight);
+std::vector<std::string_view> lines_of(std::string_view text) {
+    std::vector<std::string_view> lines;
+    while (true) {
+        const std::size_t end = text.find('\n');
+        lines.push_back(text.substr(0, end));
+        if (end == std::string_view::npos) return lines;
+        text.remove_prefix(end + 1);
+    }
+}
+
+// The notice's glyphs: twice the console font's at 1x, growing with the picture; smaller where
+// the longest line would not fit the picture's width.
+int notice_scale(const OutRect& place, const std::vector<std::string_view>& lines) {
+    std::size_t longest = 0;
+    for (std::string_view line : lines) longest = std::max(longest, line.size());
+    int k = std::max(1, 2 * place.h / kScreenHeight);
+    while (k > 1 && int(longest) * kGlyphWidth * k > place.w) --k;
+    return k;
 }
 
 }  // namespace
@@ -116,20 +132,31 @@ void draw_panel(const Canvas& canvas, const OutRect& place, Overlay::Panel panel
     }
 }
 
-OutRect notice_rect(const OutRect& place, const char* notice) {
-    if (!notice) return {};
-    const int k = notice_scale(place);
-    const int width = int(std::strlen(notice)) * kGlyphWidth * k;
-    const int height = kGlyphHeight * k;
+OutRect notice_rect(const OutRect& place, const std::string& notice) {
+    if (notice.empty()) return {};
+    const std::vector<std::string_view> lines = lines_of(notice);
+    const int k = notice_scale(place, lines);
+    std::size_t longest = 0;
+    for (std::string_view line : lines) longest = std::max(longest, line.size());
+    const int width = int(longest) * kGlyphWidth * k;
+    const int height = int(lines.size()) * kGlyphHeight * k;
     const int shadow = std::max(1, k / 2);
     return {place.x + (place.w - width) / 2, place.y + place.h - height - place.h / 12,
             width + shadow, height + shadow};
 }
 
-void draw_notice(const Canvas& canvas, const OutRect& place, const char* notice, const Inks& ink) {
-    if (!notice) return;
+void draw_notice(const Canvas& canvas, const OutRect& place, const std::string& notice,
+                 const Inks& ink) {
+    if (notice.empty()) return;
+    const std::vector<std::string_view> lines = lines_of(notice);
     const OutRect r = notice_rect(place, notice);
-    draw_text(canvas, r.x, r.y, notice, notice_scale(place), ink.text, ink.shadow);
+    const int k = notice_scale(place, lines);
+    const int width = r.w - std::max(1, k / 2);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        // Each line in the middle of the notice's width.
+        const int left = r.x + (width - int(lines[i].size()) * kGlyphWidth * k) / 2;
+        draw_text(canvas, left, r.y + int(i) * kGlyphHeight * k, lines[i], k, ink.text, ink.shadow);
+    }
 }
 
 }  // namespace desktop

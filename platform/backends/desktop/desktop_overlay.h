@@ -1,9 +1,10 @@
 // What the window draws over the picture and never into the frame (so screenshots never show
 // it): the dimmed picture of a pause with "PAUSED" or the keys panel of F1, and a short
-// notice for a key of the window ("Sound off", "Screenshot saved").
+// notice for a key of the window ("Sound off", "Screenshot saved") or a save that failed.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/backends/desktop/desktop_host.h"
 
@@ -11,8 +12,8 @@ namespace desktop {
 
 struct Overlay {
     enum Panel : std::uint8_t { None, Paused, Keys };
-    Panel panel = None;            // any panel dims the picture
-    const char* notice = nullptr;  // a static string, or none
+    Panel panel = None;  // any panel dims the picture
+    std::string notice;  // its lines apart by '\n'; none when empty
     bool operator==(const Overlay&) const = default;
 };
 
@@ -26,9 +27,11 @@ struct Inks {
 
 // Draws the panel over the picture placed at `place`.
 void draw_panel(const Canvas& canvas, const OutRect& place, Overlay::Panel panel, const Inks& ink);
-// Where the notice goes at the foot of the picture, its shadow included.
-OutRect notice_rect(const OutRect& place, const char* notice);
+// Where the notice goes at the foot of the picture, its shadow included; as large as the
+// picture wants, smaller where its longest line would not fit.
+OutRect notice_rect(const OutRect& place, const std::string& notice);
 // Draws the notice there.
-void draw_notice(const Canvas& canvas, const OutRect& place, const char* notice, const Inks& ink);
+void draw_notice(const Canvas& canvas, const OutRect& place, const std::string& notice,
+                 const Inks& ink);
 
 }  // namespace desktop

@@ -165,7 +165,7 @@ std::span<const OutRect> Presenter::draw(const Frame& frame, const Canvas& canva
         if (o.w > 0 && o.h > 0 && count < kMaxRects) sent_[count++] = o;
     }
     // The picture changed under the notice: it goes over again.
-    if (overlay.notice && count > 0) {
+    if (!overlay.notice.empty() && count > 0) {
         draw_notice(canvas, place_, overlay.notice, ink);
         OutRect n = notice_rect(place_, overlay.notice);
         const int right = std::min(canvas.width, n.x + n.w);

@@ -80,6 +80,7 @@ class Recorder final : public Backend {
     std::int32_t bios_ticks() override { return clock_.tick(); }
 
     void tone(unsigned hz) override { inner_->tone(hz); }
+    void say(const std::string& text) override { inner_->say(text); }
 
     std::uint32_t time_seed() override {
         const std::uint32_t seed = inner_->time_seed();

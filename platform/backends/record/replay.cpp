@@ -46,6 +46,7 @@ class Replay final : public Backend {
 
     std::int32_t bios_ticks() override { return player_.tick(); }
     void tone(unsigned hz) override { window_->tone(hz); }
+    void say(const std::string& text) override { window_->say(text); }
     std::uint32_t time_seed() override { return player_.seed(); }
     void shutdown() override {
         say_shots_passed_over();
