@@ -264,11 +264,9 @@ TEST_F(RememberedWindow, OpensAtTheRememberedScaleAndRemembersTheNewOne) {
     EXPECT_EQ(wrong_pixels(grab_showing(menu), menu), 0);
     ::kill(game_.pid(), SIGTERM);
     EXPECT_EQ(game_.wait(5000), 0);
+    // Only the line of what changed is written anew; the player's own stay.
     EXPECT_EQ(fixtures::read_file(dir_ / "config" / "bloxen" / "settings"),
-              "# What BLOXEN X remembers between runs (F11, F8, the window's size).\n"
-              "fullscreen = no\nsound = no\n"
-              "# The picture's whole multiple in a window; 0: the largest that fits.\n"
-              "scale = 2\n");
+              "# by hand\nscale = 2\nsound = no\n");
 }
 
 #ifdef BLOXEN_DEB_DIR

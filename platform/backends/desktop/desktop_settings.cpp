@@ -1,15 +1,13 @@
 #include "platform/backends/desktop/desktop_settings.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <system_error>
 
 #include "platform/data_dir.h"
 #include "platform/file_links.h"
+#include "platform/replace_file.h"
 
 namespace desktop {
 namespace {
@@ -202,40 +200,16 @@ std::string settings_text(const std::string& old_text, const Settings& settings)
 
 bool save_settings(const std::string& path, const Settings& settings, std::string* error) {
     if (!make_folder(path, error)) return false;
-    // Through links, as the table is saved: the file they lead to is replaced.
+    // Through links, as the table is saved: what the file they lead to holds is kept.
     const std::optional<std::string> target = file_links::target(path, error);
     if (!target) return false;
     const std::optional<std::string> old_text = read_text(*target, error);
-    if (!old_text) return false;
-    const std::filesystem::path file(*target);
-    if (!make_folder(file, error)) return false;
-    std::error_code ec;
-    // A name of its own beside the file, renamed over it once whole: a reader sees the old
-    // file or the new one, never half of one.
-    std::random_device random;
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, ".new-%08x", unsigned(random()));
-    const std::filesystem::path temp = *target + suffix;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            *error = std::strerror(errno);
-            return false;
-        }
-        out << settings_text(*old_text, settings);
-        out.close();
-        if (!out) {
-            *error = std::strerror(errno);
-            std::filesystem::remove(temp, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        *error = ec.message();
-        std::filesystem::remove(temp, ec);
-        return false;
-    }
+    if (!old_text || !make_folder(*target, error)) return false;
+    // The table's save: a reader sees the old file or the new one, never half of one, and a
+    // link to the file stays a link.
+    const std::string text = settings_text(*old_text, settings);
+    if (!replace_file::replace(path.c_str(), text.data(), text.size(), error)) return false;
+    replace_file::remove_leftovers(path.c_str(), kMaxBytes);
     return true;
 }
 
