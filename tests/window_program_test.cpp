@@ -71,12 +71,15 @@ class Window : public ::testing::Test {
     virtual std::vector<std::string> command() const { return {BLOXEN_EXE}; }
     // The settings file the run starts with; none when empty.
     virtual std::string remembered() const { return ""; }
+    // The DATA.BLS the run starts with; none when empty.
+    virtual std::string table() const { return ""; }
 
     void SetUp() override {
         if (!x_.ok()) GTEST_SKIP() << "no X display for the window test: " << x_.why_not();
         dir_ = fixtures::temp_dir("window");
         // The window's remembered settings are this test's own.
         const fs::path config = dir_ / "config";
+        if (!table().empty()) std::ofstream(dir_ / "DATA.BLS", std::ios::binary) << table();
         if (!remembered().empty()) {
             fs::create_directories(config / "bloxen");
             std::ofstream(config / "bloxen" / "settings") << remembered();
@@ -267,6 +270,55 @@ TEST_F(RememberedWindow, OpensAtTheRememberedScaleAndRemembersTheNewOne) {
     // Only the line of what changed is written anew; the player's own stay.
     EXPECT_EQ(fixtures::read_file(dir_ / "config" / "bloxen" / "settings"),
               "# by hand\nscale = 2\nsound = no\n");
+}
+
+// A table any game enters: ten entries below no points at all.
+class NameEntryWindow : public Window {
+  protected:
+    std::string table() const override {
+        std::string text;
+        for (int i = 0; i < 10; ++i) text += "LOW:-5;\r\r\n";
+        return text;
+    }
+
+    // A game dropped to its end at once; then the name entry, its title at the top.
+    void to_the_name_entry() {
+        grab_showing(expected("menu_start.png"));
+        keys("space");
+        for (int i = 0; i < 60; ++i) keys("Down");
+        const RgbImage name = expected("hs_game_name.png");
+        const RgbImage g = grab_until([&](const RgbImage& i) {
+            const desktop::OutRect place = desktop::picture_place(i.width, i.height);
+            for (int y = 0; y < 60; ++y)
+                for (int x = 0; x < kScreenWidth; x += 7)
+                    if (i.at(place.x + x * place.w / kScreenWidth,
+                             place.y + y * place.h / kScreenHeight) != name.at(x, y))
+                        return false;
+            return true;
+        });
+        ASSERT_FALSE(g.pixels.empty());
+    }
+
+    // The name the table's first entry holds, as its bytes.
+    std::string first_name() const {
+        const std::string saved = fixtures::read_file(dir_ / "DATA.BLS");
+        return saved.substr(0, saved.find(':'));
+    }
+};
+
+// Letters that come as text without a key of their own (typed by a tool, an input method, an
+// on-screen keyboard: xdotool types those the layout has not got so) are typed, each as its
+// code page 437 letter or its nearest; and closing the window during the entry keeps it.
+TEST_F(NameEntryWindow, TextWithoutItsOwnKeyIsTypedAndClosingTheWindowSavesTheEntry) {
+    to_the_name_entry();
+    ASSERT_TRUE(
+        x_.run("xdotool type --delay 80 'A\xc3\xb8\xc3\xa3 \xc5\x81\xe2\x82\xac\xc3\xa9Z'"));
+    // Closed as a window manager closes a window (Alt+F4 in openbox).
+    keys("alt+F4");
+    EXPECT_EQ(game_.wait(10000), 0);
+    EXPECT_EQ(first_name(),
+              "A\x94"
+              "a LE\x82Z");
 }
 
 #ifdef BLOXEN_DEB_DIR

@@ -122,7 +122,24 @@ void DesktopBackend::present(Frame& frame) {
     if (latency_.on()) latency_.presented(clocks_.steady_ns());
 }
 
+// Mended: closing the window during the name entry saves the entry. The entry was earned, and
+// closing the window dropped it; now the name typed so far is ended as Enter ends it, the
+// table saved, and the program ends when the game next waits for a key. (The window system
+// may tell a close more than once: it is one close.) At any other time, or with the keyboard
+// buffer too full to take the Enter, a close ends the program at once.
+void DesktopBackend::quit() {
+    if (quit_after_entry_) return;
+    if (!typing_ || !keyboard::push(keyboard::word(pc_scan::kEnter, pc_char::kEnter))) std::exit(0);
+    quit_after_entry_ = true;
+}
+
+void DesktopBackend::text_entry(bool on) {
+    typing_ = on;
+    if (!on && quit_after_entry_) quit_after_save_ = true;
+}
+
 void DesktopBackend::wait_for_keys(bool block) {
+    if (block && quit_after_save_) std::exit(0);
     if (!block) {
         present(screen_frame);
         pump(sooner(int(bios_clock::ms_to_next_tick(game_ms_since_midnight()))));
@@ -230,7 +247,7 @@ void DesktopBackend::handle(const Event& event) {
     pause_if_left();
     switch (event.kind) {
         case Event::Quit:
-            std::exit(0);
+            return quit();
         case Event::KeyDown:
             on_key_down(event);
             break;

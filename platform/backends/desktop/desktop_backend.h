@@ -42,6 +42,7 @@ class DesktopBackend final : public Backend {
     void tone(unsigned hz) override;
     std::uint32_t time_seed() override { return clocks_.seconds(); }
     void shutdown() override;
+    void text_entry(bool on) override;
     void say(const std::string& text) override { notice(text, kSaveNoticeMs); }
 
     // One event from the host, as the window's event loop handles it.
@@ -61,6 +62,8 @@ class DesktopBackend final : public Backend {
     // A wait of `ms` (-1: no limit), cut short by whatever falls due sooner.
     int sooner(int ms);
     void on_key_down(const Event& event);
+    // The window was closed.
+    void quit();
     void pause();
     // Pauses once the window has stayed left long enough.
     void pause_if_left();
@@ -97,6 +100,9 @@ class DesktopBackend final : public Backend {
     int first_scale_ = 0;  // of the first windowed picture; 0 before it
     int scale_ = 0;        // of the last one
     std::string notice_;
+    bool typing_ = false;               // the game reads a typed name
+    bool quit_after_entry_ = false;     // closed during it: the name is ended
+    bool quit_after_save_ = false;      // and is saved: the program ends at the next key wait
     std::int64_t notice_until_ms_ = 0;  // steady
     unsigned wanted_hz_ = 0;            // the game's tone
     unsigned sent_hz_ = 0;              // the tone the host plays

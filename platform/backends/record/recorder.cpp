@@ -81,6 +81,7 @@ class Recorder final : public Backend {
 
     void tone(unsigned hz) override { inner_->tone(hz); }
     void say(const std::string& text) override { inner_->say(text); }
+    void text_entry(bool on) override { inner_->text_entry(on); }
 
     std::uint32_t time_seed() override {
         const std::uint32_t seed = inner_->time_seed();
