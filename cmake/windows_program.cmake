@@ -25,14 +25,22 @@ set_source_files_properties(${CMAKE_BINARY_DIR}/bloxen.rc PROPERTIES
 target_sources(bloxen PRIVATE ${CMAKE_BINARY_DIR}/bloxen.rc)
 target_link_options(bloxen PRIVATE -mwindows -s)
 
-# The zip to hand out: the program, the README and the NOTICE.
+# The zip to hand out: the program, a README for Windows players and the licences, as text
+# files with the line ends Windows' own editors expect.
 find_program(BLOXEN_ZIP zip REQUIRED)
 set(BLOXEN_ZIP_FILE ${CMAKE_BINARY_DIR}/bloxen-${PROJECT_VERSION}-windows-x64.zip)
+set(BLOXEN_VERSION ${PROJECT_VERSION})
+set(BLOXEN_ZIP_TEXTS "")
+foreach(text IN ITEMS data/windows/README.txt LICENSE NOTICE)
+    get_filename_component(name ${text} NAME_WE)
+    set(out ${CMAKE_BINARY_DIR}/zip/${name}.txt)
+    configure_file(${text} ${out} @ONLY NEWLINE_STYLE CRLF)
+    list(APPEND BLOXEN_ZIP_TEXTS ${out})
+endforeach()
 add_custom_command(OUTPUT ${BLOXEN_ZIP_FILE}
     COMMAND ${CMAKE_COMMAND} -E rm -f ${BLOXEN_ZIP_FILE}
-    COMMAND ${BLOXEN_ZIP} -j -q -X ${BLOXEN_ZIP_FILE} $<TARGET_FILE:bloxen>
-            ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/NOTICE
-    DEPENDS bloxen ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/NOTICE
+    COMMAND ${BLOXEN_ZIP} -j -q -X ${BLOXEN_ZIP_FILE} $<TARGET_FILE:bloxen> ${BLOXEN_ZIP_TEXTS}
+    DEPENDS bloxen ${BLOXEN_ZIP_TEXTS}
     COMMENT "Packing ${BLOXEN_ZIP_FILE}")
 add_custom_target(bloxen_zip DEPENDS ${BLOXEN_ZIP_FILE})
 

@@ -446,6 +446,68 @@ TEST_F(WineWindowFromExplorer, ShowsTheErrorInAMessageBox) {
     keys("Return");
     EXPECT_EQ(game_.wait(10000), 2) << "the status of a bad argument, once the box is closed";
 }
+
+// The help has no console to go to: it shows in a box, and the program ends well.
+class WineWindowFromExplorerHelp : public WineWindowFromExplorer {
+  protected:
+    std::vector<std::string> arguments() const override { return {"--help"}; }
+};
+
+TEST_F(WineWindowFromExplorerHelp, ShowsTheHelpInAMessageBox) {
+    const RgbImage box = grab_until([](const RgbImage& i) { return i.width > 0; });
+    EXPECT_GT(box.height, kScreenHeight / 2) << "the whole help, not one line of error";
+    keys("Return");
+    EXPECT_EQ(game_.wait(10000), 0) << "the help was shown";
+}
+
+// Played to "Exit" with no console, the program ends: nothing waits for ever on its messages'
+// pipe, which a program Wine starts meanwhile (its desktop's) may have been handed.
+class WineWindowFromExplorerPlayed : public WineWindow {
+  protected:
+    // As a file manager starts it: through the shell (which waits here for its end), with no
+    // standard handles.
+    std::vector<std::string> command() const override {
+        return {"sh", "-c",
+                "exec env WINEPREFIX=\"$0\" WINEDEBUG=-all wine start /wait /unix \"$1\" "
+                "<&- >&- 2>&-",
+                prefix_.string(), BLOXEN_WINDOWS_EXE};
+    }
+};
+
+TEST_F(WineWindowFromExplorerPlayed, EndsAfterExit) {
+    grab_showing(expected("menu_start.png"));
+    keys("Down Down Down space");
+    EXPECT_EQ(game_.wait(10000), 0);
+}
+
+// At a logout or shutdown the program ends at once: what it would have shown in a box (here
+// the line about a setting it does not know) holds the session up in no box.
+class WineWindowFromExplorerAtLogout : public WineWindowFromExplorer {
+  protected:
+    std::vector<std::string> arguments() const override { return {}; }
+    void SetUp() override {
+        for (const auto& user : fs::directory_iterator(prefix_ / "drive_c" / "users")) {
+            const fs::path dir = user.path() / "AppData" / "Roaming" / "bloxen";
+            if (!fs::is_directory(user.path() / "AppData")) continue;
+            fs::create_directories(dir);
+            std::ofstream(dir / "settings") << "volume = 5\n";
+            settings_.push_back(dir / "settings");
+        }
+        WineWindowFromExplorer::SetUp();
+    }
+    void TearDown() override {
+        WineWindowFromExplorer::TearDown();
+        for (const fs::path& file : settings_) fs::remove(file);
+    }
+    std::vector<fs::path> settings_;
+};
+
+TEST_F(WineWindowFromExplorerAtLogout, EndsWithoutABox) {
+    ASSERT_FALSE(settings_.empty()) << "no user folder in the prefix";
+    grab_showing(expected("menu_start.png"));
+    ASSERT_TRUE(x_.run("WINEPREFIX='" + prefix_.string() + "' WINEDEBUG=-all wine wineboot -e"));
+    EXPECT_EQ(game_.wait(10000), 0) << "ended by the session's end, no box waiting";
+}
 #endif  // BLOXEN_WINDOWS_EXE
 
 }  // namespace

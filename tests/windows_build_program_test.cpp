@@ -184,6 +184,33 @@ TEST(WineProgram, IsOneFileWithItsResources) {
     }
 }
 
+// The zip is for Windows players: the program, a README written for them (where the scores and
+// settings go, where not to run it from, the keys, no gamepad) and the licences, each text
+// with Windows' line ends; and the help of the Windows program names no gamepad either.
+TEST(WineProgram, TheZipHoldsTheProgramAndTextsForWindowsPlayers) {
+    const fs::path zip =
+        fs::path(BLOXEN_WINDOWS_EXE).parent_path() / ("bloxen-" BLOXEN_VERSION "-windows-x64.zip");
+    const std::string listing = output_of("unzip -Z1 '" + zip.string() + "'");
+    EXPECT_EQ(listing, "bloxen.exe\nREADME.txt\nLICENSE.txt\nNOTICE.txt\n") << zip;
+    for (const char* name : {"README.txt", "LICENSE.txt", "NOTICE.txt"}) {
+        const std::string text = output_of("unzip -p '" + zip.string() + "' " + name);
+        ASSERT_FALSE(text.empty()) << name;
+        std::size_t bare = 0;
+        for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; ++at)
+            bare += at == 0 || text[at - 1] != '\r';
+        EXPECT_EQ(bare, 0u) << name << ": a line ending in LF alone";
+    }
+    const std::string readme = output_of("unzip -p '" + zip.string() + "' README.txt");
+    for (const char* part : {"%APPDATA%\\bloxen\\settings", "--user-data", "Program Files",
+                             "inside the zip", "F12", "Gamepads are not read on Windows",
+                             "LICENSE.txt", "NOTICE.txt", "BLOXEN X " BLOXEN_VERSION}) {
+        EXPECT_NE(readme.find(part), std::string::npos) << part;
+    }
+    const std::string help = unix_lines(output_of(kWine + " --help"));
+    EXPECT_NE(help.find("Escape"), std::string::npos) << help;
+    EXPECT_EQ(help.find("amepad"), std::string::npos) << help;
+}
+
 unsigned le(const std::string& bytes, std::size_t at, int width) {
     unsigned v = 0;
     for (int i = width - 1; i >= 0; --i) v = v << 8 | std::uint8_t(bytes.at(at + std::size_t(i)));

@@ -38,7 +38,7 @@ packages() {
          command -v npm >/dev/null 2>&1 || echo npm ;;
     fuzz) echo "clang-14 libclang-rt-14-dev llvm-14" ;;
     deb) echo "build-essential debhelper dpkg-dev lintian" ;;
-    windows) echo "g++-mingw-w64-x86-64-posix zip wine wine64" ;;
+    windows) echo "g++-mingw-w64-x86-64-posix zip unzip wine wine64" ;;
     bench) echo "libbenchmark-dev python3 xvfb xdotool pulseaudio" ;;
     hall) echo "libcpp-httplib-dev nlohmann-json3-dev libsqlite3-dev libpq-dev zlib1g-dev
                 postgresql-15 libssl-dev" ;;

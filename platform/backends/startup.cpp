@@ -107,13 +107,16 @@ constexpr const char* kKeys =
     "  F8               sound on or off\n"
     "  Pause            pause; any key goes on (leaving the window pauses too)\n"
     "  F1               these keys over the picture, until the next key\n"
+#ifndef _WIN32
     "Gamepad:\n"
     "  D-pad, left stick  the arrow keys\n"
     "  A, Start           Space\n"
     "  X, B               Enter, Backspace (to finish a name)\n"
     "  Back               Escape\n"
     "  Right shoulder     faster\n"
-    "  Left shoulder      slower\n";
+    "  Left shoulder      slower\n"
+#endif
+    ;
 
 std::string usage_text() {
     std::string text =
@@ -132,6 +135,10 @@ std::string usage_text() {
 
 // Writes `text` to stdout and ends the program: status 1 when it could not be written.
 [[noreturn]] void print_and_exit(const std::string& text) {
+#ifdef _WIN32
+    // Started from Explorer or a shortcut there is no console: the text shows in a box.
+    if (win32_console::show_text(text)) std::exit(0);
+#endif
     const bool ok =
         std::fputs(text.c_str(), stdout) >= 0 && std::fflush(stdout) == 0 && !std::ferror(stdout);
     if (!ok) std::fputs("bloxen: cannot write to standard output\n", stderr);

@@ -4,6 +4,8 @@
 #include <io.h>
 #include <windows.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -23,20 +25,47 @@ bool usable(DWORD which) {
 // Without any console, stderr goes into a pipe whose text a thread keeps until the end.
 struct Collected {
     std::mutex lock;
+    std::condition_variable ended;
+    bool done = false;  // the reader saw the pipe's end
     std::string text;
     std::thread reader;
     HANDLE read_end = nullptr;
 };
 Collected* collected = nullptr;
+bool session_ending = false;
+
+// The reader sees the pipe's end once every write end is closed; a program that was handed
+// one would keep it waiting for ever, so the wait is bounded and then cut short.
+void stop_reader() {
+    std::unique_lock<std::mutex> hold(collected->lock);
+    if (!collected->ended.wait_for(hold, std::chrono::seconds(2), [] { return collected->done; })) {
+        CancelSynchronousIo(HANDLE(collected->reader.native_handle()));
+        collected->ended.wait_for(hold, std::chrono::seconds(1), [] { return collected->done; });
+    }
+    const bool done = collected->done;
+    hold.unlock();
+    if (done) {
+        collected->reader.join();
+        CloseHandle(collected->read_end);
+    } else {
+        collected->reader.detach();  // the process ends with it
+    }
+}
 
 void show_collected() {
     std::fflush(stderr);
     // Closing the write end lets the reader see the end of the pipe.
     _close(2);
-    collected->reader.join();
-    CloseHandle(collected->read_end);
-    if (!collected->text.empty()) {
-        MessageBoxW(nullptr, win32::wide(collected->text).c_str(), L"BLOXEN X",
+    stop_reader();
+    std::string text;
+    {
+        const std::lock_guard<std::mutex> hold(collected->lock);
+        text = collected->text;
+    }
+    // At a logout or shutdown nobody is there to close a box, and it would hold the session
+    // up: the messages go unshown then.
+    if (!text.empty() && !session_ending) {
+        MessageBoxW(nullptr, win32::wide(text).c_str(), L"BLOXEN X",
                     MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
     }
 }
@@ -54,6 +83,9 @@ void collect_stderr() {
         return;
     }
     _close(fd);
+    // The C library's _dup2 makes an inheritable handle: a program started meanwhile (Wine
+    // starts its desktop's) would hold the pipe open, and its end would never come.
+    SetHandleInformation(HANDLE(_get_osfhandle(2)), HANDLE_FLAG_INHERIT, 0);
     // The C library marks a stream it found no handle for as having no descriptor (-2), and
     // will not reopen it: the stream is pointed at descriptor 2 again, which now has one.
     stderr->_file = 2;
@@ -69,6 +101,9 @@ void collect_stderr() {
             const std::lock_guard<std::mutex> hold(collected->lock);
             collected->text.append(chunk, n);
         }
+        const std::lock_guard<std::mutex> hold(collected->lock);
+        collected->done = true;
+        collected->ended.notify_all();
     });
     std::atexit(show_collected);
 }
@@ -84,6 +119,17 @@ void attach() {
         return;
     }
     if (!err) collect_stderr();
+}
+
+bool show_text(const std::string& text) {
+    if (!collected) return false;
+    MessageBoxW(nullptr, win32::wide(text).c_str(), L"BLOXEN X",
+                MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
+    return true;
+}
+
+void ending_session() {
+    session_ending = true;
 }
 
 }  // namespace win32_console

@@ -29,6 +29,7 @@ constexpr std::string_view kKeysPanel[] = {
     "F8               sound on or off",
     "Pause            pause",
     "F1               these keys",
+#ifndef _WIN32  // no gamepads are read on Windows
     "",
     "#Gamepad",
     "D-pad, stick     arrow keys",
@@ -36,6 +37,7 @@ constexpr std::string_view kKeysPanel[] = {
     "X, B             Enter, Backspace",
     "Back             Escape",
     "Shoulders        faster, slower",
+#endif
     "",
     "#Any key goes on",
 };

@@ -16,6 +16,7 @@
 #include "platform/backends/desktop/desktop_win32_keys.h"
 #include "platform/backends/desktop/desktop_win32_speaker.h"
 #include "platform/hardware.h"
+#include "platform/win32/win32_console.h"
 #include "platform/win32/win32_text.h"
 
 namespace desktop {
@@ -250,8 +251,11 @@ class Win32Host final : public Host {
             case WM_ENDSESSION:
                 // The session ends (a logout, a shutdown): Windows ends the program as soon as
                 // this returns, so it ends here as closing the window would, remembering the
-                // window's settings on the way.
-                if (w) std::exit(0);
+                // window's settings on the way, and shows no box that would hold it up.
+                if (w) {
+                    win32_console::ending_session();
+                    std::exit(0);
+                }
                 return 0;
             case WM_KEYDOWN:
             case WM_SYSKEYDOWN:
