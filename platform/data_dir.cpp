@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/utf8_path.h"
+
 namespace data_dir {
 namespace {
 
@@ -46,14 +48,14 @@ std::optional<std::string> xdg_directory(const char* variable, const char* under
     // The user's roaming application data, where every Windows program keeps its files.
     (void)variable;
     (void)under_home;
-    const char* appdata = std::getenv("APPDATA");
-    if (appdata && appdata[0] != '\0') return (std::filesystem::path(appdata) / "bloxen").string();
+    if (const std::optional<std::string> appdata = utf8_path::environment("APPDATA"))
+        return utf8_path::of(utf8_path::to_path(*appdata) / "bloxen");
     *error = "APPDATA is not set";
 #else
-    const char* xdg = std::getenv(variable);
-    if (xdg && xdg[0] == '/') return (std::filesystem::path(xdg) / "bloxen").string();
-    if (const char* home = std::getenv("HOME"); home && home[0] != '\0')
-        return (std::filesystem::path(home) / under_home / "bloxen").string();
+    const std::optional<std::string> xdg = utf8_path::environment(variable);
+    if (xdg && (*xdg)[0] == '/') return utf8_path::of(utf8_path::to_path(*xdg) / "bloxen");
+    if (const std::optional<std::string> home = utf8_path::environment("HOME"))
+        return utf8_path::of(utf8_path::to_path(*home) / under_home / "bloxen");
     *error = std::string("neither ") + variable + " nor HOME is set";
 #endif
     return std::nullopt;
@@ -65,15 +67,15 @@ std::optional<std::string> user_directory(std::string* error) {
         *error = "no data directory: " + *error;
         return std::nullopt;
     }
-    const std::filesystem::path dir = *found;
+    const std::filesystem::path dir = utf8_path::to_path(*found);
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (ec || !std::filesystem::is_directory(dir, ec)) {
-        *error = "cannot create the data directory " + dir.string() + ": " +
+        *error = "cannot create the data directory " + *found + ": " +
                  (ec ? ec.message() : std::string("not a directory"));
         return std::nullopt;
     }
-    return dir.string();
+    return *found;
 }
 
 bool installed() {

@@ -10,6 +10,7 @@
 #include "platform/data_dir.h"
 #include "platform/data_file.h"
 #include "platform/file_links.h"
+#include "platform/utf8_path.h"
 
 namespace data_file {
 
@@ -20,11 +21,12 @@ void save_failed(const std::string& path, const std::string& why) {
     const std::string target = file_links::target(path, &ignored).value_or(path);
     std::error_code ec;
     std::filesystem::path folder =
-        std::filesystem::absolute(file_links::directory_of(target), ec).lexically_normal();
+        std::filesystem::absolute(utf8_path::to_path(file_links::directory_of(target)), ec)
+            .lexically_normal();
     if (folder.has_relative_path() && !folder.has_filename()) folder = folder.parent_path();
     // The cause without the names before it ("cannot make a file in ...: Permission denied").
     const std::size_t colon = why.rfind(": ");
-    std::string text = "Scores not saved in " + (ec ? target : folder.string()) + ":\n" +
+    std::string text = "Scores not saved in " + (ec ? target : utf8_path::of(folder)) + ":\n" +
                        (colon == std::string::npos ? why : why.substr(colon + 2));
     // In the working directory, the way out is the player's own data directory.
     if (data_dir::path("DATA.BLS") == "DATA.BLS" && data_dir::available())

@@ -141,6 +141,38 @@ TEST(WineBuildCheck, PrintsWhatTheNativeProgramPrints) {
     }
 }
 
+// A user name and a working folder with accents: the names are the same letters all the way
+// from the system to the files (the table in %APPDATA%\bloxen, or in the working folder).
+TEST(WineBuildTable, KeepsAccentedFoldersAsTheyAreNamed) {
+    const fs::path prefix = BLOXEN_WINE_PREFIX;
+    const std::string text = read_file(fs::path(BLOXEN_TEST_DIR) / "fixtures" / "hs_game.script");
+    const fs::path profile = prefix / "drive_c" / "users" / "J\xc3\xb6s\xc3\xa9";
+    fs::create_directories(profile);
+    // Wine sets APPDATA itself: the shell of the Windows side sets it for the program.
+    std::string exe = "Z:" BLOXEN_WINDOWS_EXE;
+    for (char& ch : exe) ch = ch == '/' ? '\\' : ch;
+    const std::string wine_with_appdata = "WINEPREFIX='" BLOXEN_WINE_PREFIX
+                                          "' WINEDEBUG=-all wine cmd /c "
+                                          "'set APPDATA=C:\\users\\J\xc3\xb6s\xc3\xa9&& " +
+                                          exe + "'";
+    const fs::path work = fixtures::temp_dir("wine-Gr\xc3\xbc\xc3\x9f\xc3\xa9");
+    const struct {
+        const char* args;
+        fs::path table;
+    } cases[] = {
+        {"--user-data", profile / "bloxen" / "DATA.BLS"},
+        {"", work / "DATA.BLS"},
+    };
+    for (const auto& c : cases) {
+        const fixtures::RunResult r = fixtures::run_bloxen(work, text, c.args, wine_with_appdata);
+        EXPECT_EQ(r.status, 0) << c.args << ": " << r.err;
+        EXPECT_TRUE(fs::is_regular_file(c.table)) << c.table;
+        EXPECT_TRUE(fs::is_regular_file(work / "hs_game_table.png")) << "a shot in the folder";
+        fs::remove(c.table);
+    }
+    fs::remove_all(profile);
+}
+
 TEST(WineBuildCommandLine, KeepsTheNativeContract) {
     // The help names the data directory of its own system.
     fixtures::expect_native_command_line("wine", kWine, unix_lines, "%APPDATA%\\bloxen");

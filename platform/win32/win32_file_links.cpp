@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "platform/file_links.h"
+#include "platform/utf8_path.h"
 #include "platform/win32/win32_text.h"
 
 namespace file_links {
@@ -40,8 +41,9 @@ bool same_file(const std::string& a, const std::string& b) {
     // Neither is there yet: the same name in the same folder, whatever the case of its letters.
     std::error_code ec;
     const auto place = [&](const std::string& p) {
-        std::wstring w =
-            std::filesystem::weakly_canonical(std::filesystem::absolute(p, ec), ec).wstring();
+        std::wstring w = std::filesystem::weakly_canonical(
+                             std::filesystem::absolute(utf8_path::to_path(p), ec), ec)
+                             .wstring();
         CharLowerBuffW(w.data(), DWORD(w.size()));
         return w;
     };

@@ -14,6 +14,7 @@
 #include "platform/file_links.h"
 #include "platform/replace_file.h"
 #include "platform/replace_file_names.h"
+#include "platform/utf8_path.h"
 #include "platform/win32/win32_text.h"
 
 namespace replace_file {
@@ -126,8 +127,8 @@ void remove_leftovers(const char* path_text, std::size_t max_size) {
 // compared without case, as the file system compares them.
 Lock::Lock(const char* path) {
     std::error_code ec;
-    const std::filesystem::path folder =
-        std::filesystem::weakly_canonical(std::filesystem::absolute(directory_of(path), ec), ec);
+    const std::filesystem::path folder = std::filesystem::weakly_canonical(
+        std::filesystem::absolute(utf8_path::to_path(directory_of(path)), ec), ec);
     if (ec) return;
     std::wstring name = folder.wstring();
     std::transform(name.begin(), name.end(), name.begin(),

@@ -1,6 +1,6 @@
-// Text between the C library and the Windows API. The program's narrow strings (paths, the
-// command line) are in the process code page, which the manifest makes UTF-8 where Windows
-// allows it; the wide API wants UTF-16.
+// Text between the program and the Windows API. The program's narrow strings (paths, the
+// command line, messages) are UTF-8 (the manifest makes that the process code page where
+// Windows allows it, for the C library); the wide API wants UTF-16.
 #pragma once
 
 #include <windows.h>
@@ -12,9 +12,9 @@ namespace win32 {
 
 inline std::wstring wide(std::string_view text) {
     if (text.empty()) return {};
-    const int n = MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0);
+    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
     std::wstring out(std::size_t(n > 0 ? n : 0), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_ACP, 0, text.data(), int(text.size()), out.data(), n);
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), out.data(), n);
     return out;
 }
 

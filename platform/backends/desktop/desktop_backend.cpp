@@ -17,6 +17,7 @@
 #include "platform/frame.h"
 #include "platform/keyboard.h"
 #include "platform/png_image.h"
+#include "platform/utf8_path.h"
 
 namespace desktop {
 namespace {
@@ -44,7 +45,8 @@ class SystemClocks final : public Clocks {
 // Anything under that name, a dangling link too.
 bool exists(const std::string& path) {
     std::error_code error;
-    return std::filesystem::exists(std::filesystem::symlink_status(path, error));
+    return std::filesystem::exists(
+        std::filesystem::symlink_status(utf8_path::to_path(path), error));
 }
 
 }  // namespace
@@ -378,8 +380,8 @@ void DesktopBackend::screenshot() {
         std::fflush(stdout);
         // Where it went, in full: the working directory may be anywhere a launcher chose.
         std::error_code ec;
-        const std::filesystem::path whole = std::filesystem::absolute(path, ec);
-        notice("Screenshot saved as\n" + (ec ? path : whole.lexically_normal().string()));
+        const std::filesystem::path whole = std::filesystem::absolute(utf8_path::to_path(path), ec);
+        notice("Screenshot saved as\n" + (ec ? path : utf8_path::of(whole.lexically_normal())));
     } else {
         std::fprintf(stderr, "bloxen: %s\n", error.c_str());
         notice("Screenshot not saved");

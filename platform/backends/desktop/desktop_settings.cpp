@@ -8,6 +8,7 @@
 #include "platform/data_dir.h"
 #include "platform/file_links.h"
 #include "platform/replace_file.h"
+#include "platform/utf8_path.h"
 
 namespace desktop {
 namespace {
@@ -116,13 +117,14 @@ bool differs(Field field, const Settings& a, const Settings& b) {
 // up the start for ever.
 std::optional<std::string> read_text(const std::string& path, std::string* error) {
     std::error_code ec;
-    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    const std::filesystem::file_status status =
+        std::filesystem::status(utf8_path::to_path(path), ec);
     if (!std::filesystem::exists(status)) return std::string();
     if (!std::filesystem::is_regular_file(status)) {
         *error = "not a plain file";
         return std::nullopt;
     }
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(utf8_path::to_path(path), std::ios::binary);
     if (!in) {
         *error = "cannot read it";
         return std::nullopt;
@@ -138,11 +140,12 @@ std::optional<std::string> read_text(const std::string& path, std::string* error
 }
 
 // Makes the folder `file` goes in, with its parents, or says which could not be made.
-bool make_folder(const std::filesystem::path& file, std::string* error) {
+bool make_folder(const std::string& file, std::string* error) {
+    const std::filesystem::path folder = utf8_path::to_path(file).parent_path();
     std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
+    std::filesystem::create_directories(folder, ec);
     if (!ec) return true;
-    *error = "cannot make the folder " + file.parent_path().string() + ": " + ec.message();
+    *error = "cannot make the folder " + utf8_path::of(folder) + ": " + ec.message();
     return false;
 }
 
