@@ -99,7 +99,7 @@ test:
 		-DBLOXEN_WINDOWS_EXE=$(abspath $(TEST_WINDOWS_BUILD))/bloxen.exe
 	cmake --build $(TEST_BUILD) -j$(JOBS)
 	$(call web_build,$(TEST_WEB_BUILD),$(TEST_BUILD)/tools/fontgen/bloxen_fontgen,-DBLOXEN_WERROR=ON)
-	$(call windows_build,$(TEST_WINDOWS_BUILD),$(TEST_BUILD),-DBLOXEN_WERROR=ON,bloxen_start_detached)
+	$(call windows_build,$(TEST_WINDOWS_BUILD),$(TEST_BUILD),-DBLOXEN_WERROR=ON,bloxen_start_detached bloxen_send_text)
 	$(deb_build)
 	ctest --test-dir $(TEST_BUILD) --output-on-failure -j$(JOBS)
 	$(call fuzz_build,$(TEST_BUILD)/tools/fontgen/bloxen_fontgen)

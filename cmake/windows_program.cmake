@@ -44,8 +44,13 @@ add_custom_command(OUTPUT ${BLOXEN_ZIP_FILE}
     COMMENT "Packing ${BLOXEN_ZIP_FILE}")
 add_custom_target(bloxen_zip DEPENDS ${BLOXEN_ZIP_FILE})
 
-# For the tests under Wine: a program started as Explorer starts one (tests/windows/).
+# For the tests under Wine: a program started as Explorer starts one, text typed without keys
+# (tests/windows/).
 if(BLOXEN_TESTS)
     add_executable(bloxen_start_detached tests/windows/start_detached.cpp)
     target_link_libraries(bloxen_start_detached PRIVATE bloxen_options)
+    # Text typed as on-screen keyboards type it.
+    add_executable(bloxen_send_text tests/windows/send_text.cpp)
+    target_link_libraries(bloxen_send_text PRIVATE bloxen_options)
+    target_link_options(bloxen_send_text PRIVATE -municode)
 endif()

@@ -180,6 +180,30 @@ class Window : public ::testing::Test {
         EXPECT_TRUE(now == shifted || now == fallen) << "the piece went one column left";
     }
 
+    // A game dropped to its end at once; then the name entry, its title at the top.
+    void to_the_name_entry() {
+        grab_showing(expected("menu_start.png"));
+        keys("space");
+        for (int i = 0; i < 60; ++i) keys("Down");
+        const RgbImage name = expected("hs_game_name.png");
+        const RgbImage g = grab_until([&](const RgbImage& i) {
+            const desktop::OutRect place = desktop::picture_place(i.width, i.height);
+            for (int y = 0; y < 60; ++y)
+                for (int x = 0; x < kScreenWidth; x += 7)
+                    if (i.at(place.x + x * place.w / kScreenWidth,
+                             place.y + y * place.h / kScreenHeight) != name.at(x, y))
+                        return false;
+            return true;
+        });
+        ASSERT_FALSE(g.pixels.empty());
+    }
+
+    // The name the table's first entry holds, as its bytes.
+    std::string first_name() const {
+        const std::string saved = fixtures::read_file(dir_ / "DATA.BLS");
+        return saved.substr(0, saved.find(':'));
+    }
+
     XSession x_{1600, 1200};
     fs::path dir_;
     Child game_;
@@ -273,37 +297,15 @@ TEST_F(RememberedWindow, OpensAtTheRememberedScaleAndRemembersTheNewOne) {
 }
 
 // A table any game enters: ten entries below no points at all.
+std::string low_table() {
+    std::string text;
+    for (int i = 0; i < 10; ++i) text += "LOW:-5;\r\r\n";
+    return text;
+}
+
 class NameEntryWindow : public Window {
   protected:
-    std::string table() const override {
-        std::string text;
-        for (int i = 0; i < 10; ++i) text += "LOW:-5;\r\r\n";
-        return text;
-    }
-
-    // A game dropped to its end at once; then the name entry, its title at the top.
-    void to_the_name_entry() {
-        grab_showing(expected("menu_start.png"));
-        keys("space");
-        for (int i = 0; i < 60; ++i) keys("Down");
-        const RgbImage name = expected("hs_game_name.png");
-        const RgbImage g = grab_until([&](const RgbImage& i) {
-            const desktop::OutRect place = desktop::picture_place(i.width, i.height);
-            for (int y = 0; y < 60; ++y)
-                for (int x = 0; x < kScreenWidth; x += 7)
-                    if (i.at(place.x + x * place.w / kScreenWidth,
-                             place.y + y * place.h / kScreenHeight) != name.at(x, y))
-                        return false;
-            return true;
-        });
-        ASSERT_FALSE(g.pixels.empty());
-    }
-
-    // The name the table's first entry holds, as its bytes.
-    std::string first_name() const {
-        const std::string saved = fixtures::read_file(dir_ / "DATA.BLS");
-        return saved.substr(0, saved.find(':'));
-    }
+    std::string table() const override { return low_table(); }
 };
 
 // Letters that come as text without a key of their own (typed by a tool, an input method, an
@@ -478,6 +480,29 @@ TEST_F(WineWindowFromExplorerPlayed, EndsAfterExit) {
     grab_showing(expected("menu_start.png"));
     keys("Down Down Down space");
     EXPECT_EQ(game_.wait(10000), 0);
+}
+
+// Under Wine on a German layout, letters the layout types with its keys, letters that come
+// with a scan code no key of the PC has (xdotool types é and â so), and a letter sent as an
+// on-screen keyboard sends it (SendInput, KEYEVENTF_UNICODE: VK_PACKET) all reach the name.
+class WineWindowNameEntry : public WineWindow {
+  protected:
+    std::string table() const override { return low_table(); }
+    const char* layout() const override { return "de"; }
+};
+
+TEST_F(WineWindowNameEntry, TypesLettersWithoutKeysOfTheirOwn) {
+    to_the_name_entry();
+    ASSERT_TRUE(x_.run("xdotool type --delay 80 'J\xc3\xa9r\xc3\xa4\xc3\x9f O\xc3\xa2\xc3\xb6'"));
+    const fs::path sender = fs::path(BLOXEN_WINDOWS_EXE).parent_path() / "bloxen_send_text.exe";
+    ASSERT_TRUE(x_.run("WINEPREFIX='" + prefix_.string() + "' WINEDEBUG=-all wine '" +
+                       sender.string() + "' Z"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    keys("Return");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    keys("alt+F4");
+    EXPECT_EQ(game_.wait(10000), 0);
+    EXPECT_EQ(first_name(), "J\x82r\x84\xe1 O\x83\x94Z");
 }
 
 // At a logout or shutdown the program ends at once: what it would have shown in a box (here
