@@ -78,7 +78,7 @@ def rasterizer(build, table):
 
 
 def whole_program(build, args, table):
-    game = Program("game", [os.path.join(build, "bloxen")], "BLOXEN X")
+    game = Program("game", [os.path.join(build, "bloxen")], "BLOXEN X - F1: keys")
     floor = Program("floor", [os.path.join(build, "bench", "bloxen_floor")], "BLOXEN X floor",
                     reacts=False)
     pulse = None

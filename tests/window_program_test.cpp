@@ -87,7 +87,7 @@ class Window : public ::testing::Test {
         game_ = x_.start(command(), dir_,
                          {"SDL_AUDIODRIVER=dummy", "XDG_CONFIG_HOME=" + config.string()});
         const std::optional<std::string> found =
-            x_.run("timeout 20 xdotool search --sync --onlyvisible --name '^BLOXEN X$'");
+            x_.run("timeout 20 xdotool search --sync --onlyvisible --name '^BLOXEN X( |$)'");
         ASSERT_TRUE(found && !found->empty()) << "the window did not appear";
         id_ = found->substr(0, found->find('\n'));
     }
@@ -222,6 +222,8 @@ TEST_F(Window, ShowsTheGameCrispResizesKeeps4To3AndTogglesFullscreen) {
     const std::string wm_class = entry.substr(at + 15, entry.find('\n', at) - at - 15);
     EXPECT_EQ(x_.run("xprop -id " + id_ + " WM_CLASS"),
               "WM_CLASS(STRING) = \"" + wm_class + "\", \"" + wm_class + "\"\n");
+    // The title names F1 once, for a player who does not know it; the picture never does.
+    EXPECT_EQ(x_.run("xdotool getwindowname " + id_), "BLOXEN X - F1: keys\n");
 
     // Resized, the picture keeps 4:3 with black borders: at 1x where that fits, else the
     // largest nearest-neighbour fit. The window cannot shrink below 320x240.

@@ -22,6 +22,11 @@
 
 namespace desktop {
 
+// The window's title: the one place the window names its keys' key, for a player who does not
+// know F1 (never in the game's own picture). ASCII: X11 window managers that read the older
+// name property take it for Latin-1.
+inline constexpr const char* kWindowTitle = "BLOXEN X - F1: keys";
+
 class Clocks {
   public:
     virtual ~Clocks() = default;

@@ -23,7 +23,6 @@ namespace desktop {
 namespace {
 
 constexpr wchar_t kClassName[] = L"BloxenXWindow";
-constexpr wchar_t kTitle[] = L"BLOXEN X";
 constexpr DWORD kWindowStyle = WS_OVERLAPPEDWINDOW;
 // The resource number of the program's icon (data/windows/bloxen.rc).
 constexpr int kIconResource = 1;
@@ -80,8 +79,9 @@ class Win32Host final : public Host {
         if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
             return fail(error);
         memory_dc_ = CreateCompatibleDC(nullptr);
-        window_ = CreateWindowExW(0, kClassName, kTitle, kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  kScreenWidth, kScreenHeight, nullptr, nullptr, instance, this);
+        window_ = CreateWindowExW(0, kClassName, win32::wide(kWindowTitle).c_str(), kWindowStyle,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, kScreenWidth, kScreenHeight,
+                                  nullptr, nullptr, instance, this);
         if (!window_ || !memory_dc_) return fail(error);
         fit_to_work_area(options.scale);
         ShowWindow(window_, SW_SHOW);
