@@ -137,7 +137,7 @@ TEST(DesktopSettings, AFailedSaveSaysWhyAndLeavesWhatWasThere) {
          "cannot make the folder " + (dir / "blocked").string() + ": Not a directory"},
         {dir / "blocked" / "bloxen" / "settings",
          "cannot make the folder " + (dir / "blocked" / "bloxen").string() + ": Not a directory"},
-        {dir / "settings", "not a plain file"},
+        {dir / "settings", (dir / "settings").string() + " is not a plain file"},
     };
     for (const auto& c : cases) {
         std::string error;

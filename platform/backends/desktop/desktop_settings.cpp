@@ -206,8 +206,14 @@ bool save_settings(const std::string& path, const Settings& settings, std::strin
     // Through links, as the table is saved: what the file they lead to holds is kept.
     const std::optional<std::string> target = file_links::target(path, error);
     if (!target) return false;
-    const std::optional<std::string> old_text = read_text(*target, error);
-    if (!old_text || !make_folder(*target, error)) return false;
+    // The reason names the file, as the table's save names it.
+    std::string why;
+    const std::optional<std::string> old_text = read_text(*target, &why);
+    if (!old_text) {
+        *error = *target + (why == "not a plain file" ? " is not a plain file" : ": " + why);
+        return false;
+    }
+    if (!make_folder(*target, error)) return false;
     // The table's save: a reader sees the old file or the new one, never half of one, and a
     // link to the file stays a link.
     const std::string text = settings_text(*old_text, settings);
