@@ -143,6 +143,15 @@ bool replace(const char* link_or_path, const char* bytes, std::size_t size, std:
     if (!error && had_old) ::fchmod(fd, old.st_mode & 0777);
     if (::close(fd) != 0 && !error) error = errno;
     if (!error && before_rename) before_rename();
+    // Mended: a save replaces only a plain file, found through at most 40 links. The place is
+    // looked at again right before the rename: a pipe, a link or a directory put there while
+    // the temporary file was written is left as it is.
+    struct stat now {};
+    const bool still_plain = ::lstat(path, &now) != 0 ? errno == ENOENT : S_ISREG(now.st_mode);
+    if (!error && !still_plain) {
+        ::unlink(temp_path.c_str());
+        return fail(target + " is not a plain file");
+    }
     if (!error && std::rename(temp_path.c_str(), path) != 0) error = errno;
     if (error) {
         ::unlink(temp_path.c_str());

@@ -386,6 +386,43 @@ TEST_F(SaveTable, ARecordingKeepsWhatAnotherCopySaved) {
     EXPECT_EQ(read_file("err.txt"), "");
 }
 
+// Something other than a plain file put in DATA.BLS's place while the save wrote its
+// temporary file is left there, and the save fails with one line.
+TEST_F(SaveTable, WhatTakesTheFilesPlaceDuringASaveIsLeftAlone) {
+    struct Swap {
+        const char* what;
+        void (*make)();
+        fs::file_type stays;
+    };
+    static const Swap swaps[] = {
+        {"a pipe", [] { ::mkfifo("DATA.BLS", 0600); }, fs::file_type::fifo},
+        {"a link", [] { fs::create_symlink("elsewhere.bls", "DATA.BLS"); }, fs::file_type::symlink},
+        {"a directory", [] { fs::create_directory("DATA.BLS"); }, fs::file_type::directory},
+    };
+    static const Swap* swap = nullptr;
+    for (const Swap& s : swaps) {
+        SCOPED_TRACE(s.what);
+        swap = &s;
+        std::ofstream("DATA.BLS", std::ios::binary) << kOldFile;
+        std::ofstream("elsewhere.bls", std::ios::binary) << kOldFile;
+        loadhighscores();
+        set_entry(0, "NEW", 500);
+        replace_file::set_before_rename_hook([] {
+            fs::remove("DATA.BLS");
+            swap->make();
+        });
+        ::testing::internal::CaptureStderr();
+        savehighscores();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        replace_file::set_before_rename_hook(nullptr);
+        EXPECT_EQ(fs::symlink_status("DATA.BLS").type(), s.stays);
+        EXPECT_EQ(read_file("elsewhere.bls"), kOldFile);
+        EXPECT_EQ(stray_files(), 0);
+        EXPECT_EQ(err, "bloxen: the scores were not saved: DATA.BLS is not a plain file\n");
+        fs::remove_all("DATA.BLS");
+    }
+}
+
 // Sets a file's (or link's own) modification time `seconds` into the past.
 void age(const char* name, int seconds) {
     timespec times[2];
