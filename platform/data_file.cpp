@@ -45,8 +45,15 @@ constexpr int kReadFlags = O_RDONLY | O_NONBLOCK;
 
 // Mended: a DATA.BLS that is not a plain file reads as missing: a pipe or device under that
 // name would hold up the start for ever.
+// The node program's file layer drops O_NONBLOCK and would wait on a pipe's open, so what
+// the name leads to is looked at first as well.
 int open_plain(const std::string& path) {
     if (path.empty()) return -1;
+    struct stat first {};
+    if (::stat(path.c_str(), &first) == 0 && !S_ISREG(first.st_mode)) {
+        errno = EINVAL;
+        return -1;
+    }
     const int fd = ::open(path.c_str(), kReadFlags);
     if (fd < 0) return -1;
     struct stat info {};

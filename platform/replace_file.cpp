@@ -14,6 +14,7 @@
 
 #include "platform/file_links.h"
 #include "platform/replace_file_names.h"
+#include "platform/save_turns.h"
 
 namespace replace_file {
 
@@ -93,19 +94,63 @@ void remove_leftovers(const char* path, std::size_t max_size) {
     ::closedir(listing);
 }
 
+namespace {
+
+// Mended: two saves at once take turns everywhere, and wait a few seconds at most. The lock
+// was the folder itself, and in one that may be written but not listed (mode 333) it could not be
+// opened: the lock was left out without a word and copies lost each other's entries. There a
+// lock file beside the table stands in, made once and left.
+int open_lock(const std::string& target, std::string* why) {
+    const std::string folder = directory_of(target);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) return fd;
+    const std::string lock = target + std::string(kLockMark);
+    fd = ::open(lock.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                create_mode());
+    struct stat info {};
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return fd;
+    *why = (fd >= 0 ? lock + " is not a plain file" : lock + ": " + std::strerror(errno));
+    if (fd >= 0) ::close(fd);
+    return -1;
+}
+
+save_turns::Attempt try_flock(int fd, std::string* why) {
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return save_turns::Attempt::Got;
+        if (errno == EINTR) continue;
+        if (errno == EWOULDBLOCK) return save_turns::Attempt::Busy;
+        *why = std::strerror(errno);
+        return save_turns::Attempt::Failed;
+    }
+}
+
+}  // namespace
+
 Lock::Lock(const char* path) {
     std::string why;
     const std::optional<std::string> target = file_links::target(path, &why);
-    if (!target) return;
-    const int fd = ::open(directory_of(*target).c_str(), O_RDONLY | O_CLOEXEC);
-    held_ = fd;
-    if (fd < 0) return;
-    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    if (!target) return;  // the save fails for the same reason, and says so
+    if (const save_turns::LockFiles* files = save_turns::lock_files()) {
+        const std::string lock = *target + std::string(kLockMark);
+        if (save_turns::wait_for([&](std::string* reason) {
+                return files->take(lock.c_str(), reason);
+            }) == save_turns::Attempt::Got) {
+            lock_file_ = lock;
+        }
+        return;
     }
+    const int fd = open_lock(*target, &why);
+    if (fd < 0) {
+        save_turns::say_no_turn(why);
+        return;
+    }
+    held_ = fd;
+    save_turns::wait_for([&](std::string* reason) { return try_flock(fd, reason); });
 }
 
 Lock::~Lock() {
     if (held_ >= 0) ::close(int(held_));
+    if (!lock_file_.empty()) save_turns::lock_files()->give(lock_file_.c_str());
 }
 
 void set_before_rename_hook(void (*hook)()) {

@@ -14,6 +14,7 @@
 #include "platform/file_links.h"
 #include "platform/replace_file.h"
 #include "platform/replace_file_names.h"
+#include "platform/save_turns.h"
 #include "platform/win32/win32_text.h"
 
 namespace replace_file {
@@ -134,9 +135,18 @@ Lock::Lock(const char* path) {
                    [](wchar_t c) { return c == L'\\' ? L'/' : wchar_t(std::towlower(c)); });
     name = L"Local\\bloxen-save-" + name.substr(0, MAX_PATH - 32);
     const HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
-    if (!mutex) return;
-    const DWORD got = WaitForSingleObject(mutex, INFINITE);
-    if (got != WAIT_OBJECT_0 && got != WAIT_ABANDONED) {
+    if (!mutex) {
+        save_turns::say_no_turn(win32::error_text(GetLastError()));
+        return;
+    }
+    const save_turns::Attempt got = save_turns::wait_for([&](std::string* why) {
+        const DWORD result = WaitForSingleObject(mutex, 0);
+        if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED) return save_turns::Attempt::Got;
+        if (result == WAIT_TIMEOUT) return save_turns::Attempt::Busy;
+        *why = win32::error_text(GetLastError());
+        return save_turns::Attempt::Failed;
+    });
+    if (got != save_turns::Attempt::Got) {
         CloseHandle(mutex);
         return;
     }
