@@ -114,16 +114,7 @@ int from_environment(const char* name, int otherwise) {
 
 constexpr uid_t kNobody = 65534;
 
-struct Build {
-    const char* name;
-    fixtures::Program program;
-};
-
-void PrintTo(const Build& build, std::ostream* out) {
-    *out << build.name;
-}
-
-class SaveCopiesAtOnce : public ::testing::TestWithParam<Build> {};
+class SaveCopiesAtOnce : public ::testing::TestWithParam<fixtures::Build> {};
 
 // Many copies read the table, then all play and save at once: each save waits its turn and
 // ranks its entry into what the others saved, so none is lost. In a folder that may be written
@@ -204,15 +195,7 @@ TEST_P(SaveCopiesAtOnce, KeepEveryCopysEntry) {
     }
 }
 
-std::vector<Build> builds() {
-    std::vector<Build> all = {{"native", fixtures::native_program()}};
-#if defined(BLOXEN_WEB_DIR)
-    all.push_back({"node", fixtures::node_program()});
-#endif
-    return all;
-}
-
-INSTANTIATE_TEST_SUITE_P(Builds, SaveCopiesAtOnce, ::testing::ValuesIn(builds()),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Builds, SaveCopiesAtOnce, ::testing::ValuesIn(fixtures::builds()),
+                         fixtures::build_name);
 
 }  // namespace

@@ -57,6 +57,18 @@ Program node_program() {
 }
 #endif
 
+std::vector<Build> builds() {
+    std::vector<Build> all = {{"native", native_program()}};
+#if defined(BLOXEN_WEB_DIR)
+    all.push_back({"node", node_program()});
+#endif
+    return all;
+}
+
+std::string build_name(const ::testing::TestParamInfo<Build>& info) {
+    return info.param.name;
+}
+
 pid_t start_bloxen(const std::filesystem::path& dir, const std::string& script_text,
                    std::vector<std::string> args, void (*limit)(), const Program& program) {
     return start(dir, "run.script", "stderr.txt", script_text, std::move(args), limit, program);

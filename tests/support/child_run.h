@@ -4,7 +4,10 @@
 
 #include <sys/types.h>
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,6 +26,18 @@ Program native_program();
 #if defined(BLOXEN_WEB_DIR)
 Program node_program();
 #endif
+
+// Each build a test of the program runs on, named: the native program, and the node program
+// where the build has it.
+struct Build {
+    const char* name;
+    Program program;
+};
+std::vector<Build> builds();
+std::string build_name(const ::testing::TestParamInfo<Build>& info);
+inline void PrintTo(const Build& build, std::ostream* out) {
+    *out << build.name;
+}
 
 // Writes `script_text` to dir/run.script and starts the program on it in `dir`, with `args`
 // after the script and stderr in dir/stderr.txt; `limit` runs in the child first.
