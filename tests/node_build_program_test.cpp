@@ -126,6 +126,18 @@ TEST(NodeBuildCheck, PrintsWhatTheNativeProgramPrints) {
     }
 }
 
+// A script without an end is refused as the native program refuses it.
+TEST(NodeBuildScripts, RefusesAScriptWithoutAnEnd) {
+    const fs::path dir = fixtures::temp_dir("node-endless");
+    const fixtures::CommandResult native =
+        fixtures::run_command_line("'" BLOXEN_EXE "'", dir, "--script /dev/zero");
+    const fixtures::CommandResult node =
+        fixtures::run_command_line(kNode, dir, "--script /dev/zero");
+    EXPECT_EQ(native.status, 2);
+    EXPECT_EQ(node.status, 2);
+    EXPECT_EQ(node.output, native.output);
+}
+
 TEST(NodeBuildCommandLine, KeepsTheNativeContract) {
     fixtures::expect_native_command_line("node", kNode);
 }

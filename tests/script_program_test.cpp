@@ -5,11 +5,13 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/bios_clock.h"
 #include "support/child_run.h"
 #include "support/fixtures.h"
+#include "support/two_builds.h"
 
 namespace {
 
@@ -38,6 +40,35 @@ TEST(ScriptProgram, ExitStatusesAndMessages) {
         const auto result = fixtures::run_bloxen(dir, c.script, c.args);
         EXPECT_EQ(result.status, c.status) << c.name << ": " << result.err;
         EXPECT_NE(result.err.find(c.err), std::string::npos) << c.name << ": " << result.err;
+    }
+}
+
+// A script without an end, or longer than any script, is refused with one line and status 2
+// before it fills the memory.
+TEST(ScriptProgram, AScriptWithoutAnEndIsRefused) {
+    struct Case {
+        const char* what;
+        const char* program;  // run as PROGRAM --script FILE
+        const char* file;
+        const char* err;
+    };
+    const std::string exe = "'" BLOXEN_EXE "'";
+    const std::string too_long = ":0: larger than 67108864 bytes\n";
+    const Case cases[] = {
+        {"a device", "", "/dev/zero",
+         "/dev/zero:0: cannot read script: not a plain file or a pipe\n"},
+        {"a file over the limit", "", "huge.script", nullptr},
+        {"a pipe without an end", "yes 'wait 1' | ", "/dev/stdin", nullptr},
+    };
+    const auto dir = fixtures::temp_dir("run-endless");
+    std::ofstream(dir / "huge.script").close();
+    std::filesystem::resize_file(dir / "huge.script", (std::uintmax_t(64) << 20) + 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fixtures::CommandResult r = fixtures::run_command_line(
+            std::string(c.program) + exe, dir, std::string("--script ") + c.file);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.output, c.err ? std::string(c.err) : c.file + too_long);
     }
 }
 

@@ -243,6 +243,9 @@ std::optional<Script> parse_script(std::string_view text, const std::string& fil
     return checked(Script{file, std::string(text)}, error);
 }
 
+// Mended: a script has a size limit. One without an end (a device such as /dev/zero) was read
+// until the memory ran out; a script is now a plain file or a pipe of at most
+// kMaxScriptBytes, refused with one line otherwise.
 std::optional<Script> load_script(const std::string& file, std::string* error,
                                   std::size_t most_bytes) {
     const auto cannot_read = [&] {
@@ -258,7 +261,13 @@ std::optional<Script> load_script(const std::string& file, std::string* error,
     if (fd < 0) return cannot_read();
     Script script{file, {}};
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode) &&
+        !S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        *error = file + ":0: cannot read script: not a plain file or a pipe";
+        return std::nullopt;
+    }
+    if (S_ISREG(info.st_mode)) {
         if (std::uint64_t(info.st_size) > most_bytes) return too_big(fd);
         script.text.reserve(std::size_t(info.st_size));
     }
