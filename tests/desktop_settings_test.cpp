@@ -84,6 +84,30 @@ TEST(DesktopSettings, AFailedSaveSaysWhyAndLeavesWhatWasThere) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
 }
 
+// A settings file the player made read-only (mode 444) keeps its mode: root's save replaces it
+// as such, anyone else's is refused with the reason.
+TEST(DesktopSettings, AReadOnlyFileKeepsItsMode) {
+    const fs::path dir = fixtures::temp_dir("settings-read-only");
+    const fs::path path = dir / "settings";
+    write(path, "sound = yes\n");
+    const fs::perms read_only =
+        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(path, read_only);
+    std::string error;
+    Settings muted;
+    muted.sound = false;
+    const bool saved = desktop::save_settings(path.string(), muted, &error);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, read_only);
+    if (saved) {
+        std::string why;
+        EXPECT_EQ(desktop::load_settings(path.string(), &why)->sound, false) << why;
+    } else {
+        EXPECT_EQ(error, path.string() + ": Permission denied");
+        EXPECT_EQ(fixtures::read_file(path), "sound = yes\n");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
 // The backend at its end writes what the player changed with the window's keys and its size,
 // over what the file held; nothing when nothing changed, and never over a broken file.
 TEST(DesktopSettings, TheWindowRemembersWhatThePlayerChanged) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "platform/bios_clock.h"
@@ -43,6 +44,9 @@ TEST(ScriptProgram, ExitStatusesAndMessages) {
     }
 }
 
+using fixtures::ChildRun;
+using fixtures::run_child;
+
 // A script without an end, or longer than any script, is refused with one line and status 2
 // before it fills the memory.
 TEST(ScriptProgram, AScriptWithoutAnEndIsRefused) {
@@ -72,9 +76,6 @@ TEST(ScriptProgram, AScriptWithoutAnEndIsRefused) {
     }
 }
 
-using fixtures::ChildRun;
-using fixtures::run_child;
-
 TEST(ScriptProgram, MemoryStaysWithinTheScriptsSize) {
     // A megabyte of long key lines behind an Exit: the lines are checked, never run.
     const std::string exit_now = "key down 3\nkey space\n";
@@ -99,6 +100,44 @@ TEST(ScriptProgram, ABadScriptStopsBeforeAnythingRuns) {
     EXPECT_FALSE(std::filesystem::exists(dir / "early.png"));
 }
 
+// Past a file-size limit (ulimit -f) a write fails as on a full disk: one line with the cause,
+// no file left half written, and the program goes on or ends as it would then. The limit's
+// signal is not ignored here: the program must not die of it.
+TEST(ScriptProgram, AFileSizeLimitIsAFullDisk) {
+    struct Case {
+        const char* what;
+        std::string script;
+        int status;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"a save", fixtures::dropped_game_script("LIMIT"), 0,
+         "bloxen: the scores were not saved: DATA.BLS: File too large\n"},
+        {"a shot", "shot big.png\n", 2, "run.script:1: cannot write big.png: File too large\n"},
+    };
+    std::string old_table;
+    for (int i = 0; i < 10; ++i) old_table += "OLD" + std::to_string(i) + ":-1;\r\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto dir = fixtures::temp_dir(std::string("run-fsize-") + c.what);
+        std::ofstream(dir / "DATA.BLS", std::ios::binary) << old_table;
+        // Room for the line on stderr, not for the table or the picture.
+        const ChildRun run = fixtures::run_child(dir, c.script, {}, [] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            const rlimit limit{64, 64};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(fixtures::read_file(dir / "DATA.BLS"), old_table);
+        std::set<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            left.insert(entry.path().filename().string());
+        }
+        EXPECT_EQ(left, (std::set<std::string>{"DATA.BLS", "run.script", "stderr.txt"}));
+    }
+}
+
 // The data size a WAV header gives.
 std::size_t data_bytes_claimed(const std::string& wav) {
     std::size_t n = 0;
@@ -117,8 +156,10 @@ TEST(ScriptProgram, AWavThatCannotBeWrittenEndsWithStatusOneAndNoFalseHeader) {
         EXPECT_EQ(full.err, "bloxen: cannot write /dev/full: No space left on device\n") << text;
     }
 
+    // The program itself takes the limit as a full disk: the signal it brings is not ignored
+    // here.
     const ChildRun capped = run_child(dir, script, {"--wav", "out.wav"}, [] {
-        std::signal(SIGXFSZ, SIG_IGN);
+        std::signal(SIGXFSZ, SIG_DFL);
         const rlimit limit{64 * 1024, 64 * 1024};
         ::setrlimit(RLIMIT_FSIZE, &limit);
     });

@@ -1,6 +1,8 @@
 // PNG files in the WebAssembly build: the JavaScript engine's zlib compresses (node's own; the
 // build links no libpng), and the file is written through the C library like any other.
 #include <emscripten.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -72,6 +74,13 @@ bool write_png(const std::string& path, const RgbImage& image, std::string* erro
     std::FILE* f = std::fopen(path.c_str(), "wb");
     bool ok = f && std::fwrite(png.data(), 1, std::size_t(size), f) == std::size_t(size);
     if (f) ok = std::fclose(f) == 0 && ok;
-    if (!ok) *error = "cannot write " + path + ": " + std::strerror(errno);
+    if (!ok) {
+        *error = "cannot write " + path + ": " + std::strerror(errno);
+        // What a failed shot wrote is removed: the plain file it made, never a device or link.
+        struct stat named {};
+        if (f && ::lstat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode)) {
+            ::unlink(path.c_str());
+        }
+    }
     return ok;
 }
