@@ -12,6 +12,7 @@
 #endif
 
 #include "platform/data_dir.h"
+#include "platform/shown.h"
 
 namespace data_file {
 
@@ -123,8 +124,8 @@ bool reread_stored(const std::string& path, std::optional<std::string>* changed,
     int error = 0;
     std::optional<std::string> bytes = read_file(path, &error);
     if (!bytes && error != ENOENT) {
-        *why = path + (error == EINVAL ? " is not a plain file"
-                                       : ": " + std::string(std::strerror(error)));
+        *why = shown::name(path) + (error == EINVAL ? " is not a plain file"
+                                                    : ": " + std::string(std::strerror(error)));
         return false;
     }
     if (!bytes) bytes = "";

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "platform/frame.h"
+#include "platform/shown.h"
 
 namespace {
 
@@ -63,13 +64,13 @@ void remove_written(const std::string& path, std::FILE* file) {
 bool write_png(const std::string& path, const RgbImage& image, std::string* error) {
     File f(std::fopen(path.c_str(), "wb"));
     if (!f) {
-        *error = "cannot write " + path + ": " + std::strerror(errno);
+        *error = "cannot write " + shown::name(path) + ": " + std::strerror(errno);
         return false;
     }
     Sink sink{f.get()};
     const auto fail = [&](const char* otherwise) {
-        *error =
-            "cannot write " + path + ": " + (sink.error ? std::strerror(sink.error) : otherwise);
+        *error = "cannot write " + shown::name(path) + ": " +
+                 (sink.error ? std::strerror(sink.error) : otherwise);
         remove_written(path, f.get());
         return false;
     };
@@ -104,7 +105,7 @@ bool write_png(const std::string& path, const RgbImage& image, std::string* erro
     if (std::fflush(f.get()) != 0 && sink.error == 0) sink.error = errno;
     if (sink.error) return fail("");
     if (std::fclose(f.release()) != 0) {
-        *error = "cannot write " + path + ": " + std::strerror(errno);
+        *error = "cannot write " + shown::name(path) + ": " + std::strerror(errno);
         return false;
     }
     return true;
@@ -115,13 +116,13 @@ std::optional<RgbImage> read_png(const std::string& path, std::string* error) {
     std::memset(&img, 0, sizeof img);
     img.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&img, path.c_str())) {
-        *error = "cannot read " + path + ": " + img.message;
+        *error = "cannot read " + shown::name(path) + ": " + img.message;
         return std::nullopt;
     }
     img.format = PNG_FORMAT_RGB;
     std::vector<png_byte> bytes(PNG_IMAGE_SIZE(img));
     if (!png_image_finish_read(&img, nullptr, bytes.data(), 0, nullptr)) {
-        *error = "cannot read " + path + ": " + img.message;
+        *error = "cannot read " + shown::name(path) + ": " + img.message;
         png_image_free(&img);
         return std::nullopt;
     }

@@ -15,6 +15,7 @@
 #include "platform/file_links.h"
 #include "platform/replace_file_names.h"
 #include "platform/save_turns.h"
+#include "platform/shown.h"
 
 namespace replace_file {
 
@@ -109,7 +110,8 @@ int open_lock(const std::string& target, std::string* why) {
                 create_mode());
     struct stat info {};
     if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return fd;
-    *why = (fd >= 0 ? lock + " is not a plain file" : lock + ": " + std::strerror(errno));
+    *why = shown::name(lock) + (fd >= 0 ? std::string(" is not a plain file")
+                                        : ": " + std::string(std::strerror(errno)));
     if (fd >= 0) ::close(fd);
     return -1;
 }
@@ -171,9 +173,10 @@ bool replace(const char* link_or_path, const char* bytes, std::size_t size, std:
     const char* path = target.c_str();
     struct stat old {};
     const bool had_old = ::stat(path, &old) == 0;
-    if (had_old && !S_ISREG(old.st_mode)) return fail(target + " is not a plain file");
+    if (had_old && !S_ISREG(old.st_mode)) return fail(shown::name(target) + " is not a plain file");
     // A file that may not be written is left alone, as opening it for writing would be.
-    if (had_old && ::access(path, W_OK) != 0) return fail(target + ": " + std::strerror(errno));
+    if (had_old && ::access(path, W_OK) != 0)
+        return fail(shown::name(target) + ": " + std::strerror(errno));
 
     // A name of its own for every save, beside the file it replaces: two copies of the game
     // saving at once, a file or link that happens to carry the name, or one left by a run
@@ -181,7 +184,8 @@ bool replace(const char* link_or_path, const char* bytes, std::size_t size, std:
     std::string temp_path;
     const int fd = create_temp(target, &temp_path);
     if (fd < 0) {
-        return fail("cannot make a file in " + directory_of(target) + ": " + std::strerror(errno));
+        return fail("cannot make a file in " + shown::name(directory_of(target)) + ": " +
+                    std::strerror(errno));
     }
     int error = 0;
     if (!write_all(fd, bytes, size) || ::fsync(fd) != 0) error = errno;
@@ -195,12 +199,12 @@ bool replace(const char* link_or_path, const char* bytes, std::size_t size, std:
     const bool still_plain = ::lstat(path, &now) != 0 ? errno == ENOENT : S_ISREG(now.st_mode);
     if (!error && !still_plain) {
         ::unlink(temp_path.c_str());
-        return fail(target + " is not a plain file");
+        return fail(shown::name(target) + " is not a plain file");
     }
     if (!error && std::rename(temp_path.c_str(), path) != 0) error = errno;
     if (error) {
         ::unlink(temp_path.c_str());
-        return fail(target + ": " + std::strerror(error));
+        return fail(shown::name(target) + ": " + std::strerror(error));
     }
     sync_directory(directory_of(target));
     return true;

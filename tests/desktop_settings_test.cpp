@@ -45,6 +45,8 @@ TEST(DesktopSettings, AFileIsReadAsWrittenAndABrokenOneSaysWhereAndWhy) {
         {"volume = 3\n", "line 1: no setting 'volume'"},
         {"fullscreen\n", "line 1: not name = value"},
         {"\x89PNG\r\n\x1a\n", "line 1: not name = value"},
+        // What the line holds is quoted in part, and printable.
+        {"sound = \x1b[2J\xff\n", "line 1: sound is yes or no, not '?[2J?'"},
     };
     for (const auto& c : broken) {
         write(path, c.text);
@@ -52,6 +54,9 @@ TEST(DesktopSettings, AFileIsReadAsWrittenAndABrokenOneSaysWhereAndWhy) {
         EXPECT_EQ(desktop::load_settings(path, &error), std::nullopt) << c.text;
         EXPECT_EQ(error, c.error);
     }
+    write(path, std::string(4000, 'x') + " = 1\n");
+    EXPECT_EQ(desktop::load_settings(path, &error), std::nullopt);
+    EXPECT_EQ(error, "line 1: no setting '" + std::string(40, 'x') + "...' (4000 bytes)");
     write(path, std::string(5000, '#'));
     EXPECT_EQ(desktop::load_settings(path, &error), std::nullopt);
     EXPECT_EQ(error, "longer than a settings file");

@@ -47,6 +47,21 @@ TEST(ScriptProgram, ExitStatusesAndMessages) {
 using fixtures::ChildRun;
 using fixtures::run_child;
 
+// A name too long for the system is quoted in part, and refused for being too long: a shot of
+// that name is not taken for the high-score table's, and a script of that name cannot be read.
+TEST(ScriptProgram, ALongNameIsQuotedInPart) {
+    const std::string name(100000, 'n');
+    const std::string shown = std::string(40, 'n') + "... (100004 bytes)";
+    const auto dir = fixtures::temp_dir("run-long-name");
+    const fixtures::RunResult shot = fixtures::run_bloxen(dir, "shot " + name + ".png\n");
+    EXPECT_EQ(shot.status, 2);
+    EXPECT_EQ(shot.err, "run.script:1: shot " + shown + ": File name too long\n");
+    const fixtures::CommandResult script =
+        fixtures::run_command_line("'" BLOXEN_EXE "'", dir, "--script " + name + ".png");
+    EXPECT_EQ(script.status, 2);
+    EXPECT_EQ(script.output, shown + ":0: cannot read script: File name too long\n");
+}
+
 // A script without an end, or longer than any script, is refused with one line and status 2
 // before it fills the memory.
 TEST(ScriptProgram, AScriptWithoutAnEndIsRefused) {

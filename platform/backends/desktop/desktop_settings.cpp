@@ -7,6 +7,7 @@
 
 #include "platform/data_dir.h"
 #include "platform/replace_file.h"
+#include "platform/shown.h"
 
 namespace desktop {
 namespace {
@@ -68,17 +69,17 @@ std::optional<Settings> load_settings(const std::string& path, std::string* erro
         if (eq == std::string::npos) return broken("not name = value");
         if (name == "fullscreen" || name == "sound") {
             const std::optional<bool> on = yes_no(value);
-            if (!on) return broken(name + " is yes or no, not '" + value + "'");
+            if (!on) return broken(name + " is yes or no, not " + shown::quoted(value));
             (name == "fullscreen" ? settings.fullscreen : settings.sound) = *on;
         } else if (name == "scale") {
             char* end = nullptr;
             const long n = std::strtol(value.c_str(), &end, 10);
             if (value.empty() || *end != '\0' || n < 0 || n > kMaxScale)
-                return broken("scale is 0 to " + std::to_string(kMaxScale) + ", not '" + value +
-                              "'");
+                return broken("scale is 0 to " + std::to_string(kMaxScale) + ", not " +
+                              shown::quoted(value));
             settings.scale = int(n);
         } else {
-            return broken("no setting '" + name + "'");
+            return broken("no setting " + shown::quoted(name));
         }
     }
     return settings;
