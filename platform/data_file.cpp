@@ -22,6 +22,7 @@ struct Copy {
     bool in_use = false;
     bool loaded = false;
     bool saves_in_memory = false;
+    bool from_file = false;  // the copy is of the file, as the first read found it
     std::string bytes;
 };
 
@@ -108,6 +109,7 @@ std::string read_bytes(const std::string& path) {
     }
     if (!state.loaded) {
         state.loaded = true;
+        state.from_file = true;
         state.bytes = read_file(path).value_or("");
     }
     seen = state.bytes;
@@ -116,7 +118,8 @@ std::string read_bytes(const std::string& path) {
 
 bool reread_stored(const std::string& path, std::optional<std::string>* changed, std::string* why) {
     changed->reset();
-    if (!seen || state.saves_in_memory) return true;
+    // A copy given from elsewhere (a replay's table) is what the run read, not the file.
+    if (!seen || state.saves_in_memory || (state.in_use && !state.from_file)) return true;
     if (reread_store) reread_store();
     // Mended: a save that fails says so. A table that could not be read again (made
     // unreadable during the game, no descriptor left, an I/O error) was taken for an empty

@@ -23,8 +23,8 @@ std::string read_bytes(const std::string& path);
 // file elsewhere, as the page does): `changed` gets its bytes when they are no longer what
 // this run last read or saved (another copy of the game has saved since), and they are what
 // this run has seen from now on. It stays empty before this run has read the file at all, and
-// always with saves kept in memory. False, with `why` set, when the file is there but cannot
-// be read: the save must leave it alone.
+// always with saves kept in memory or a copy not taken from the file. False, with `why` set, when
+// the file is there but cannot be read: the save must leave it alone.
 bool reread_stored(const std::string& path, std::optional<std::string>* changed, std::string* why);
 
 // A save of the whole file: updates the copy when one is in use. True when the save stays

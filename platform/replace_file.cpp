@@ -108,11 +108,13 @@ int open_lock(const std::string& target, std::string* why) {
     const std::string lock = target + std::string(kLockMark);
     fd = ::open(lock.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                 create_mode());
+    const int error = fd < 0 ? errno : 0;
     struct stat info {};
     if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return fd;
     *why = shown::name(lock) + (fd >= 0 ? std::string(" is not a plain file")
-                                        : ": " + std::string(std::strerror(errno)));
+                                        : ": " + std::string(std::strerror(error)));
     if (fd >= 0) ::close(fd);
+    errno = error;
     return -1;
 }
 
@@ -132,22 +134,25 @@ Lock::Lock(const char* path) {
     std::string why;
     const std::optional<std::string> target = file_links::target(path, &why);
     if (!target) return;  // the save fails for the same reason, and says so
+    const std::string folder = directory_of(*target);
     if (const save_turns::LockFiles* files = save_turns::lock_files()) {
         const std::string lock = *target + std::string(kLockMark);
-        if (save_turns::wait_for([&](std::string* reason) {
-                return files->take(lock.c_str(), reason);
-            }) == save_turns::Attempt::Got) {
-            lock_file_ = lock;
-        }
+        const save_turns::Attempt got = save_turns::wait_for(
+            [&](std::string* reason) { return files->take(lock.c_str(), reason); }, &why);
+        if (got == save_turns::Attempt::Got) lock_file_ = lock;
+        if (got == save_turns::Attempt::Failed) save_turns::say_no_turn(folder, why, 0);
         return;
     }
     const int fd = open_lock(*target, &why);
     if (fd < 0) {
-        save_turns::say_no_turn(why);
+        save_turns::say_no_turn(folder, why, errno);
         return;
     }
     held_ = fd;
-    save_turns::wait_for([&](std::string* reason) { return try_flock(fd, reason); });
+    if (save_turns::wait_for([&](std::string* reason) { return try_flock(fd, reason); }, &why) ==
+        save_turns::Attempt::Failed) {
+        save_turns::say_no_turn(folder, why, 0);
+    }
 }
 
 Lock::~Lock() {

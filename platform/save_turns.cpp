@@ -1,5 +1,8 @@
 #include "platform/save_turns.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -30,7 +33,11 @@ const LockFiles* lock_files() {
     return files;
 }
 
-void say_no_turn(const std::string& why) {
+void say_no_turn(const std::string& folder, const std::string& why, int error) {
+    if (error == EMFILE || error == ENFILE) return;
+#ifndef _WIN32
+    if (::access(folder.c_str(), W_OK | X_OK) != 0) return;
+#endif
     std::fprintf(stderr, "bloxen: saving without taking turns with other copies of the game: %s\n",
                  why.c_str());
 }
@@ -38,16 +45,11 @@ void say_no_turn(const std::string& why) {
 // Mended: two saves at once take turns everywhere, and wait a few seconds at most. A save
 // waited for the lock without limit (another copy stopped, or any program holding it), and the
 // window stopped answering meanwhile, Alt+F4 included.
-Attempt wait_for(const std::function<Attempt(std::string* why)>& attempt) {
+Attempt wait_for(const std::function<Attempt(std::string* why)>& attempt, std::string* why) {
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-    std::string why;
     for (;;) {
-        const Attempt got = attempt(&why);
-        if (got == Attempt::Failed) {
-            say_no_turn(why);
-            return got;
-        }
-        if (got == Attempt::Got) return got;
+        const Attempt got = attempt(why);
+        if (got != Attempt::Busy) return got;
         if (std::chrono::steady_clock::now() >= give_up || (answer_hook && !answer_hook())) break;
         nap();
     }

@@ -32,11 +32,13 @@ void set_lock_files(const LockFiles* files);
 const LockFiles* lock_files();
 
 // Tries `attempt` until it gets the turn, for kWaitMs at most. Got; or Busy, after one line
-// saying so, when the wait ran out or the window was closed; or Failed, after one line with
-// `why` as `attempt` set it: the save goes ahead without its turn.
-Attempt wait_for(const std::function<Attempt(std::string* why)>& attempt);
+// saying so, when the wait ran out or the window was closed; or Failed, with `why` as
+// `attempt` set it. Either way but Got the save goes ahead without its turn.
+Attempt wait_for(const std::function<Attempt(std::string* why)>& attempt, std::string* why);
 
-// The one line of a save that goes ahead without its turn, and why.
-void say_no_turn(const std::string& why);
+// The one line of a save that goes ahead without its turn, and why; none where the save
+// cannot write in `folder` anyway (it fails then, and says so itself) or has no descriptor
+// left.
+void say_no_turn(const std::string& folder, const std::string& why, int error);
 
 }  // namespace save_turns

@@ -46,9 +46,19 @@ std::string length_of(std::string_view text) {
 }  // namespace
 
 std::string name(std::string_view text) {
+    // A name's end tells most (the file's own name): a long one keeps its last characters.
+    std::size_t start = text.size();
+    for (std::size_t characters = 0; start > 0 && characters < kMostCharacters; ++characters) {
+        --start;
+        // Back to the first byte of its UTF-8 sequence, of at most four.
+        for (int more = 0;
+             more < 3 && start > 0 && static_cast<unsigned char>(text[start]) >> 6 == 2; ++more) {
+            --start;
+        }
+    }
     bool cut = false;
-    const std::string part = printable(text, &cut);
-    return cut ? part + "..." + length_of(text) : part;
+    const std::string part = printable(text.substr(start), &cut);
+    return start > 0 || cut ? "..." + part + length_of(text) : part;
 }
 
 std::string quoted(std::string_view text) {

@@ -9,6 +9,7 @@
 
 #include "platform/backends/desktop/desktop_settings.h"
 #include "platform/frame.h"
+#include "platform/shown.h"
 #include "support/desktop_fake.h"
 #include "support/fixtures.h"
 
@@ -82,7 +83,7 @@ TEST(DesktopSettings, AFailedSaveSaysWhyAndLeavesWhatWasThere) {
     for (const auto& c : cases) {
         std::string error;
         EXPECT_FALSE(desktop::save_settings(c.path.string(), Settings{}, &error));
-        EXPECT_EQ(error, c.path.string() + c.error);
+        EXPECT_EQ(error, shown::name(c.path.string()) + c.error);
     }
     EXPECT_EQ(fixtures::read_file(dir / "blocked"), "a file");
     EXPECT_TRUE(fs::is_directory(dir / "settings" / "inside"));
@@ -107,7 +108,7 @@ TEST(DesktopSettings, AReadOnlyFileKeepsItsMode) {
         std::string why;
         EXPECT_EQ(desktop::load_settings(path.string(), &why)->sound, false) << why;
     } else {
-        EXPECT_EQ(error, path.string() + ": Permission denied");
+        EXPECT_EQ(error, shown::name(path.string()) + ": Permission denied");
         EXPECT_EQ(fixtures::read_file(path), "sound = yes\n");
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);

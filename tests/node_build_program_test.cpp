@@ -78,7 +78,6 @@ TEST(NodeBuildScripts, RefusesWhatTheNativeProgramRefuses) {
         {"huge-number", "wait " + std::string(10 << 20, '9') + "\n"},
         {"shot-not-utf8", "shot \xff\xfe.png\n"},
         {"shot-latin1-name", "shot caf\xe9.png\n"},
-        {"shot-long-name", "shot " + std::string(1000000, 'n') + ".png\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -51,7 +51,7 @@ using fixtures::run_child;
 // that name is not taken for the high-score table's, and a script of that name cannot be read.
 TEST(ScriptProgram, ALongNameIsQuotedInPart) {
     const std::string name(100000, 'n');
-    const std::string shown = std::string(40, 'n') + "... (100004 bytes)";
+    const std::string shown = "..." + std::string(36, 'n') + ".png (100004 bytes)";
     const auto dir = fixtures::temp_dir("run-long-name");
     const fixtures::RunResult shot = fixtures::run_bloxen(dir, "shot " + name + ".png\n");
     EXPECT_EQ(shot.status, 2);

@@ -15,12 +15,13 @@ TEST(Shown, QuotesAtMostFortyPrintableCharacters) {
         {"", ""},
         {"DATA.BLS", "DATA.BLS"},
         {std::string(40, 'a'), std::string(40, 'a')},
-        {std::string(1000000, 'a'), std::string(40, 'a') + "... (1000000 bytes)"},
+        // A long name keeps its end, where the file's own name is.
+        {std::string(1000000, 'a') + ".png", "..." + std::string(36, 'a') + ".png (1000004 bytes)"},
         {"caf\xc3\xa9.png", "caf\xc3\xa9.png"},  // UTF-8 stays
-        {"bad\xff\xfe\x01\n\x7f", "bad?????"},   // so do nothing else's bytes
-        {std::string(39, 'a') + "\xc3\xa9\xc3\xa9",
-         std::string(39, 'a') + "\xc3\xa9... (43 bytes)"},
-        {std::string(39, 'a') + "\xc3", std::string(39, 'a') + "?"},  // a cut sequence
+        {"bad\xff\xfe\x01\n\x7f", "bad?????"},   // nothing else's bytes do
+        {"\xc3\xa9\xc3\xa9" + std::string(39, 'a'),
+         "...\xc3\xa9" + std::string(39, 'a') + " (43 bytes)"},
+        {"\xa9" + std::string(39, 'a'), "?" + std::string(39, 'a')},  // a cut sequence
     };
     for (const auto& c : cases) {
         EXPECT_EQ(shown::name(c.text), c.name) << c.text.substr(0, 60);
