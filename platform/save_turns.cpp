@@ -35,7 +35,9 @@ const LockFiles* lock_files() {
 
 void say_no_turn(const std::string& folder, const std::string& why, int error) {
     if (error == EMFILE || error == ENFILE) return;
-#ifndef _WIN32
+#ifdef _WIN32
+    (void)folder;  // no such check of a folder there: the line always comes
+#else
     if (::access(folder.c_str(), W_OK | X_OK) != 0) return;
 #endif
     std::fprintf(stderr, "bloxen: saving without taking turns with other copies of the game: %s\n",
