@@ -17,6 +17,7 @@
 #include "platform/frame.h"
 #include "platform/hardware.h"
 #include "platform/keyboard.h"
+#include "platform/shown.h"
 
 namespace {
 
@@ -297,7 +298,7 @@ std::unique_ptr<Backend> make_recorder(std::unique_ptr<Backend> inner, const std
                                        std::string* error) {
     std::FILE* out = std::fopen(path.c_str(), "w");
     if (!out) {
-        *error = "cannot write the recording " + path + ": " + std::strerror(errno);
+        *error = "cannot write the recording " + shown::name(path) + ": " + std::strerror(errno);
         return nullptr;
     }
     return std::make_unique<Recorder>(std::move(inner), out, path);
