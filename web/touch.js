@@ -18,28 +18,11 @@
     ["Space", "Space", 1, "wide"],
     ["hold: Esc", "Escape", 1, "esc wide"],
   ];
-  // Escape ends the program: it counts only when held this long.
+  // Escape ends the program: it counts only when held this long (page.css shows it filling).
   const kEscapeHoldMs = 700;
   // kColumn: CSS px of a column of keys beside the picture.
   const touch = { game: null, typing: false, shown: false, kColumn: 180 };
 
-  const css = document.createElement("style");
-  css.textContent = `
-body.touch{position:fixed;inset:0;overflow:hidden;overscroll-behavior:none;touch-action:none;
- user-select:none;-webkit-user-select:none;-webkit-touch-callout:none}
-body.touch #keys,.pad,#name,body.touch.typing .pad{display:none}
-body.touch .pad{position:absolute;display:grid;grid-template-columns:1fr 1fr;gap:8px;padding:6px;
- box-sizing:border-box}
-body.touch.typing #name{display:block}
-.pad>div{min-height:56px;display:flex;align-items:center;justify-content:center;
- border:1px solid #5ff;border-radius:10px;color:#5ff;font-size:20px}
-.pad>div.held{background:#055}
-.pad>.wide{grid-column:1/-1;min-height:72px}
-.pad>.esc{border-color:#f55;color:#f55;font-size:14px}
-.pad>.esc.held{background:#a00;transition:background ${kEscapeHoldMs}ms}
-#name{font:20px monospace;padding:10px;box-sizing:border-box;width:100%;
- background:#000;color:#ff5;border:1px solid #5ff}`;
-  document.head.append(css);
 
   // A key pressed and released on the canvas, by the page's one way of sending keys.
   function tap(code) {
@@ -83,8 +66,9 @@ body.touch.typing #name{display:block}
     pads[side].append(button);
   }
 
-  // The name: what the input holds was typed into the game; a change since is given as
-  // Backspaces back to where they part and the characters after.
+  // The name: the input shows what the game holds (textTyped); a change since is given as
+  // Backspaces back to where they part and the characters after, and the game's answer then
+  // shows what it took of them, as it will store them.
   const input = document.createElement("input");
   input.id = "name";
   Object.assign(input, { type: "text", maxLength: 10, autocomplete: "off", spellcheck: false,
@@ -93,6 +77,11 @@ body.touch.typing #name{display:block}
   input.setAttribute("enterkeyhint", "done");
   input.setAttribute("aria-label", "Your name");
   let typed = [];
+  let held = "";  // the name as the game last said it holds it
+  function showHeld() {
+    if (input.value !== held) input.value = held;
+    typed = Array.from(held);
+  }
   input.addEventListener("input", () => {
     const now = Array.from(input.value);
     let same = 0;
@@ -100,12 +89,19 @@ body.touch.typing #name{display:block}
     for (let i = typed.length; i > same; --i) tap("Backspace");
     for (const c of now.slice(same)) if (touch.game) touch.game._bloxen_char(c.codePointAt(0));
     typed = now;
+    // The game has taken them by the next task; what it refused goes from the input then.
+    setTimeout(showHeld);
   });
   input.addEventListener("keydown", (e) => {
     if (e.key !== "Enter") return;
     e.preventDefault();
     tap("Enter");
   });
+
+  touch.textTyped = (text) => {
+    held = text;
+    showHeld();
+  };
 
   body.append(...pads);
   document.getElementById("side").prepend(input);
@@ -140,8 +136,8 @@ body.touch.typing #name{display:block}
   function textEntry(on) {
     if (on === touch.typing) return;
     touch.typing = on;
-    input.value = "";
-    typed = [];
+    held = "";
+    showHeld();
     body.classList.toggle("typing", on && touch.shown);
     if (on && touch.shown) {
       input.focus();
@@ -154,11 +150,12 @@ body.touch.typing #name{display:block}
 
   // A real key hides the controls; a touch brings them back.
   window.addEventListener("keydown", (e) => { if (e.isTrusted && e.target !== input) show(false); }, true);
-  // A touch beside the keys leaves the focus where it is: the game would pause at its loss.
+  // A touch on anything but a control (the gaps between the keys, the page's text) leaves the
+  // focus where it is: the game would pause at its loss.
   window.addEventListener("pointerdown", (e) => {
     if (e.pointerType !== "touch") return;
     show(true);
-    if (e.target === body || e.target === document.documentElement) e.preventDefault();
+    if (!e.target.closest("button, input")) e.preventDefault();
   }, true);
 
   // The controls grow (a question, a note): the picture makes room, so they stay on the screen.
