@@ -47,15 +47,24 @@
     return cannotStart("This browser cannot run the game: it needs WebAssembly.");
   }
   store.readAhead();
+  // Without a secure origin (plain http on a host that is not this machine) the browser gives
+  // no service worker: the page plays, only not offline.
+  if (!window.isSecureContext) {
+    say("note", "This site is not served over https: the game plays, but not without the network.");
+  }
 
   // The PC speaker: a square wave, eased in and out over a few milliseconds against clicks.
   // Browsers allow sound only after the player's first key or click; a hidden page's sound
   // stops altogether.
+  // A few seconds without a tone suspend it, as the desktop closes its device.
+  const kQuietMs = 3000;
   const speaker = {
     context: null, oscillator: null, gain: null, hz: 0, muted: settings.get("muted") === "1",
+    quiet: 0,
     start() {
       if (this.context) {
         if (this.context.state !== "running" && !document.hidden) this.context.resume();
+        this.rest();
         return;
       }
       const Context = window.AudioContext || window.webkitAudioContext;
@@ -75,11 +84,20 @@
     setHidden(hidden) {
       if (!this.context) return;
       if (hidden) this.context.suspend(); else this.context.resume();
+      this.rest();
+    },
+    // Suspends the context once it has been silent for a while.
+    rest() {
+      clearTimeout(this.quiet);
+      if (this.hz > 0 && !this.muted) return;
+      this.quiet = setTimeout(() => this.context.state === "running" && this.context.suspend(), kQuietMs);
     },
     update() {
       if (!this.context) return;
       const now = this.context.currentTime;
       const on = this.hz > 0 && !this.muted;
+      if (on && this.context.state !== "running" && !document.hidden) this.context.resume();
+      this.rest();
       if (on) {
         if (!this.oscillator) {
           this.oscillator = this.context.createOscillator();
@@ -112,25 +130,58 @@
     return module.HEAPU8.slice(at, module.HEAPU8.indexOf(0, at));
   }
 
+  // The program, compiled once: every start (Play again, a table loaded, its undo) runs the
+  // version the page came with, whatever the site holds by then. A failure in words of its own.
+  let program = null;
+  const cannot = (why) => Object.assign(new Error(why), { why });
+  function compile() {
+    program ??= fetch("bloxen.wasm", { credentials: "same-origin" })
+      .catch(() => { throw cannot("bloxen.wasm did not come (the network failed): reload the page."); })
+      .then((response) => {
+        if (!response.ok) throw cannot(`the site has no bloxen.wasm (HTTP ${response.status}).`);
+        return response.arrayBuffer();
+      })
+      .then((bytes) => WebAssembly.compile(bytes).catch((error) => {
+        throw cannot(/Content.Security.Policy/i.test(error.message)
+          ? "the site's Content-Security-Policy forbids WebAssembly (its script-src needs 'wasm-unsafe-eval')."
+          : "the site's bloxen.wasm is damaged: reload the page; if that does not help, the site needs a sound copy.");
+      }));
+    return program;
+  }
+  function instantiateWasm(imports, receive) {
+    compile()
+      .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module), () => {
+        throw cannot("its bloxen.wasm and bloxen.js are of two versions of the site: reload the page.");
+      }))
+      .catch((error) => cannotStart("The game cannot start: " + (error.why || error.message)));
+    return {};
+  }
+
   // Runs the program on the stored table.
   function start() {
     $("ended").classList.remove("shown");
     game = null;
+    resting = false;
+    offerUpdate();
     createBloxen({
       canvas,
+      instantiateWasm,
       draw: layout.draw,
       speaker,
       store,
       ownDialog,
       onPresent: hooks ? () => hooks.presents.push(performance.now()) : undefined,
       onTextEntry: (on) => touch && touch.textEntry(on),
+      onTextTyped: (text) => touch && touch.textTyped(text),
+      onRest(on) {
+        resting = on;
+        offerUpdate();
+      },
       onPause(paused) {
         $("paused").classList.toggle("shown", paused);
       },
-      onAbort(what) {
-        cannotStart(game ? "The game stopped on an error of its own: reload the page to play again."
-          : "The game cannot start: its bloxen.wasm did not come from the site (" + what +
-            "). Reload the page; if that does not help, the site lacks the file.");
+      onAbort() {
+        cannotStart("The game stopped on an error of its own: reload the page to play again.");
       },
       onExit() {
         if (game) lastTable = tableBytes(game);
@@ -140,6 +191,8 @@
           touch.textEntry(false);
         }
         say("focus", "");
+        resting = true;
+        offerUpdate();
         if (restarting) {
           restarting = false;
           return start();
@@ -270,7 +323,8 @@
   canvas.addEventListener("blur", () => {
     // An ended game needs no keys; the page's own button has them then.
     if (game && !(touch && touch.typing) && !ownDialog()) {
-      say("focus", "The game has lost the keyboard: click it or Tab back to play on.");
+      say("focus", touch && touch.shown ? "The game has lost the keys: tap the picture to play on."
+        : "The game has lost the keyboard: click it or Tab back to play on.");
     }
   });
   // A click on a button leaves the keyboard with the game.
@@ -319,14 +373,53 @@
   }
 
   // Once visited, the page starts without the network (sw.js), and looks for a new version
-  // at every load, once the game runs: found, it is ready for the next. Without a service
-  // worker (an old browser, a page not served over https) it still plays, only not offline.
-  function keepOffline() {
-    if (!("serviceWorker" in navigator) || keepOffline.done) return;
-    keepOffline.done = true;
-    navigator.serviceWorker.register("sw.js").then((registration) => registration.update())
-      .catch(() => {});
+  // at every load, once the game runs. A page keeps the version it came with: a new one found
+  // waits, and the page says so between games with a button that reloads into it. Without a
+  // service worker (an old browser, a page not served over https) it still plays, only not
+  // offline.
+  let resting = false;  // the game waits on a screen, or has ended: no game to lose
+  let newVersion = null;  // the registration whose new version waits, once one does
+  let reloading = false;
+  function offerUpdate() {
+    $("update").hidden = !(newVersion && resting);
   }
+  function keepOffline() {
+    const workers = navigator.serviceWorker;
+    if (!workers || keepOffline.done) return;
+    keepOffline.done = true;
+    // The first version takes the page over as it comes; any later one is new to it.
+    let controlled = !!workers.controller;
+    workers.addEventListener("controllerchange", () => {
+      if (reloading) return location.reload();
+      if (controlled) newVersion = newVersion || {};
+      controlled = true;
+      offerUpdate();
+    });
+    workers.register("sw.js").then((registration) => {
+      const watch = (worker) => {
+        if (!worker) return;
+        const found = () => {
+          if (worker.state !== "installed" || !workers.controller) return;
+          newVersion = registration;
+          offerUpdate();
+        };
+        worker.addEventListener("statechange", found);
+        found();
+      };
+      watch(registration.waiting);
+      watch(registration.installing);
+      registration.addEventListener("updatefound", () => watch(registration.installing));
+      // A first visit has just fetched the worker.
+      if (controlled) return registration.update();
+    }).catch(() => {});
+  }
+  $("reload").addEventListener("click", () => {
+    const waiting = newVersion && newVersion.waiting;
+    if (!waiting) return location.reload();
+    // The new version takes over, and the page reloads into it once it has.
+    reloading = true;
+    waiting.postMessage("take over");
+  });
 
   // A key that is not the keyboard's (a gamepad's, an on-screen one) pressed or released on the
   // canvas, as a key of the US layout would be: the same path and rules as a real key.

@@ -353,7 +353,9 @@ test("every way the game cannot start, or cannot keep scores, says why in words"
     { why: "no WebAssembly", init: () => { delete window.WebAssembly; },
       line: /^This browser cannot run the game: it needs WebAssembly\.$/ },
     { why: "the wasm missing", route: "**/bloxen.wasm",
-      line: /^The game cannot start: its bloxen\.wasm did not come from the site \(.*\)\. Reload the page/ },
+      line: /^The game cannot start: the site has no bloxen\.wasm \(HTTP 404\)\.$/ },
+    { why: "the wasm damaged", route: "**/bloxen.wasm", body: "\0asm not really",
+      line: /^The game cannot start: the site's bloxen\.wasm is damaged: reload the page;/ },
     { why: "the script missing", route: "**/bloxen.js",
       line: /^The game's script did not run: reload the page; .* lacks bloxen\.js\.$/ },
     { why: "the page opened as a file", url: pathToFileURL(join(kSite, "index.html")).href,
@@ -361,7 +363,9 @@ test("every way the game cannot start, or cannot keep scores, says why in words"
   ];
   for (const c of cases) {
     const context = await newContext();
-    if (c.route) await context.route(c.route, (route) => route.fulfill({ status: 404, body: "" }));
+    if (c.route) {
+      await context.route(c.route, (route) => route.fulfill(c.body ? { status: 200, body: c.body } : { status: 404, body: "" }));
+    }
     // A missing file is logged by the browser itself.
     const { page } = await open({ context, init: c.init, url: c.url, quiet: !!(c.route || c.url) });
     if (c.runs) await expectScreen(page, "menu_start.png");

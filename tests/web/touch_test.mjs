@@ -1,7 +1,8 @@
 // The page on a phone, in Debian's chromium with a phone's touch screen (390x844 CSS pixels at
 // three device pixels each, upright and on its side): a game played on the on-screen keys, a
 // name typed through the text input, the held key's repeat, several fingers at once; the page
-// kept for playing offline, a new version taken whole; the manifest a browser installs from.
+// kept for playing offline, a new version taken whole at the player's word; the manifest a
+// browser installs from.
 // The last test prints the page's figures; it asserts none.
 //
 // node --test touch_test.mjs  with BLOXEN_SITE (the built site/) and BLOXEN_EXPECTED
@@ -258,7 +259,7 @@ test("a held key repeats at the PC's pace; a second finger presses while the fir
 
 const sha = (bytes) => createHash("sha256").update(bytes).digest("hex").slice(0, 16);
 
-test("once visited the page plays offline with its scores; a new version is taken whole on the next load, never half of one", async () => {
+test("once visited the page plays offline with its scores; a new version is taken whole at the player's word, never half of one", async () => {
   // A copy of the site, to publish a new version into.
   const root = join(scratch, "site");
   cpSync(kSite, root, { recursive: true });
@@ -312,9 +313,10 @@ test("once visited the page plays offline with its scores; a new version is take
   writeFileSync(join(root, "index.html"), html);
   await page.reload();
   assert.equal(await title(page), "BLOXEN X", "the new page came before its worker");
-  // It takes over once it is complete: the cache of the old version goes then.
-  for (let i = 0; i < 100 && (await caches(page)).join() !== newCache; ++i) await page.waitForTimeout(50);
-  await page.reload();
+  // Complete, it waits for the player's word: the page offers it between games, and takes it
+  // at the button; the cache of the old version goes then.
+  await page.waitForSelector("#update:not([hidden])");
+  await Promise.all([page.waitForEvent("load"), page.touchscreen.tap(...(await centre(page, "#reload")))]);
   assert.equal(await title(page), "BLOXEN X 2");
   await screen(page, "menu_start.png");
   assert.deepEqual(await caches(page), [newCache]);

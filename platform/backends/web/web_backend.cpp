@@ -17,6 +17,7 @@
 #include "platform/backends/web/web_keys.h"
 #include "platform/backends/web/web_storage.h"
 #include "platform/bios_clock.h"
+#include "platform/cp437.h"
 #include "platform/data_file.h"
 #include "platform/frame.h"
 #include "platform/keyboard.h"
@@ -88,6 +89,17 @@ EM_JS(void, wake_js, (), {
 // it) and hides it after.
 EM_JS(void, text_entry_js, (int on), {
     if (Module["onTextEntry"]) Module["onTextEntry"](on !== 0);
+});
+
+// The name as the game holds it, for the page's text input and its text for screen readers.
+EM_JS(void, text_typed_js, (const char* utf8), {
+    if (Module["onTextTyped"]) Module["onTextTyped"](UTF8ToString(utf8));
+});
+
+// The game waits on a screen for a key, nothing moving (true), or goes on: between games the
+// page may offer what would break one.
+EM_JS(void, resting_js, (int on), {
+    if (Module["onRest"]) Module["onRest"](on !== 0);
 });
 
 EM_JS(int, tab_hidden, (), {
@@ -177,11 +189,14 @@ class WebBackend final : public Backend {
             keys_.repeat(steady_ms());
             return;
         }
+        const bool rest = !keyboard::waiting() && !keyboard::typing();
+        if (rest) resting_js(1);
         while (!keyboard::waiting()) {
             present(screen_frame);
             wait(sooner(-1));
             keys_.repeat(steady_ms());
         }
+        if (rest) resting_js(0);
     }
 
     void delay(unsigned ms) override {
@@ -205,6 +220,10 @@ class WebBackend final : public Backend {
     std::uint32_t time_seed() override { return std::uint32_t(std::time(nullptr)); }
 
     void text_entry(bool on) override { text_entry_js(on ? 1 : 0); }
+
+    void text_typed(const char* cp437_text) override {
+        text_typed_js(cp437::to_utf8(cp437_text).c_str());
+    }
 
     // A character of the page's text input.
     void type(char32_t code_point) {

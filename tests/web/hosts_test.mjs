@@ -1,0 +1,289 @@
+// The page where players meet it beyond a fresh tab on a local server: a site updated while
+// tabs of it are open, a plain-http host of another name (no Web Locks, no service worker), a
+// strict Content-Security-Policy, a first visit counted request by request, and the phone's
+// name input and the gaps between its keys.
+//
+// node --test hosts_test.mjs  with BLOXEN_SITE (the built site/) and BLOXEN_EXPECTED
+// (tests/expected) in the environment.
+import { after, before, test } from "node:test";
+import assert from "node:assert/strict";
+import { createHash } from "node:crypto";
+import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { gzipSync } from "node:zlib";
+
+import {
+  complaints, enterName, env, expectScreen, kLowTable, kSite, launch, loadTable, newContext,
+  open, playToNameEntry, savedTable,
+} from "./helpers.mjs";
+import { serve } from "./serve.mjs";
+
+let scratch;
+before(async () => {
+  assert.ok(kSite && process.env.BLOXEN_EXPECTED, "BLOXEN_SITE and BLOXEN_EXPECTED must be set");
+  scratch = mkdtempSync(join(tmpdir(), "bloxen-hosts-"));
+  await launch(scratch);
+});
+
+after(async () => {
+  await env.browser?.close();
+  await env.site?.close();
+  if (scratch) rmSync(scratch, { recursive: true, force: true });
+});
+
+const sha = (bytes) => createHash("sha256").update(bytes).digest("hex").slice(0, 16);
+
+// A copy of the built site, served on a port of its own, into which later builds are published.
+async function siteCopy(name, options) {
+  const root = join(scratch, name);
+  cpSync(kSite, root, { recursive: true });
+  return { root, server: await serve(root, options) };
+}
+
+// A second build of the site: another page title, and a program whose wasm carries a custom
+// section "bloxen-build" (the build mark the pages record); its worker names the new digests
+// and a new version, as the build's stamp writes them.
+function publishSecondBuild(root) {
+  const read = (file) => readFileSync(join(root, file));
+  const oldHtml = read("index.html");
+  const oldWasm = read("bloxen.wasm");
+  const html = Buffer.from(oldHtml.toString("latin1").replace("<title>BLOXEN X</title>", "<title>BLOXEN X 2</title>"), "latin1");
+  const section = Buffer.concat([Buffer.from("bloxen-build"), Buffer.from("2")]);
+  const wasm = Buffer.concat([oldWasm, Buffer.from([0, section.length + 1, "bloxen-build".length]), section]);
+  const oldWorker = read("sw.js").toString("latin1");
+  const version = oldWorker.match(/"bloxen-([0-9a-f]{16})"/)[1];
+  const worker = oldWorker.replace(sha(oldHtml), sha(html)).replace(sha(oldWasm), sha(wasm))
+    .replaceAll(version, "0123456789abcdef");
+  writeFileSync(join(root, "index.html"), html);
+  writeFileSync(join(root, "bloxen.wasm"), wasm);
+  writeFileSync(join(root, "sw.js"), worker);
+}
+
+// Records the build of every program a page starts: "1" for the first build, "2" for the
+// second, however the page instantiates it.
+function recordBuilds() {
+  window.builds = [];
+  const mark = (module) => (WebAssembly.Module.customSections(module, "bloxen-build").length ? "2" : "1");
+  const instantiate = WebAssembly.instantiate;
+  WebAssembly.instantiate = function (what, imports) {
+    return instantiate.call(this, what, imports).then((result) => {
+      window.builds.push(mark(result.module || what));
+      return result;
+    });
+  };
+  const streaming = WebAssembly.instantiateStreaming;
+  WebAssembly.instantiateStreaming = function (...args) {
+    return streaming.apply(this, args).then((result) => {
+      window.builds.push(mark(result.module));
+      return result;
+    });
+  };
+}
+
+const builds = (page) => page.evaluate(() => window.builds);
+const shown = (page, selector) => page.isVisible(selector);
+
+test("a tab keeps the build it started with when another takes a new one, and offers it between games", async () => {
+  const { root, server } = await siteCopy("update");
+  const context = await newContext();
+  const a = (await open({ context, url: server.url, init: recordBuilds })).page;
+  await expectScreen(a, "menu_start.png");
+  await a.waitForFunction(() => navigator.serviceWorker.controller !== null);
+  publishSecondBuild(root);
+  // A second tab finds the new build; it waits, and both tabs offer it at the menu.
+  const b = (await open({ context, url: server.url, init: recordBuilds })).page;
+  await expectScreen(b, "menu_start.png");
+  assert.equal(await b.title(), "BLOXEN X");
+  await b.waitForSelector("#update:not([hidden])");
+  await a.bringToFront();
+  await a.waitForSelector("#update:not([hidden])");
+  // Never during a game.
+  await a.keyboard.press("Space");
+  await a.waitForSelector("#update", { state: "hidden" });
+  // B takes the new build at its button; A's game goes on and the line stays away.
+  await b.bringToFront();
+  await Promise.all([b.waitForEvent("load"), b.click("#reload")]);
+  assert.equal(await b.title(), "BLOXEN X 2");
+  await expectScreen(b, "menu_start.png");
+  assert.deepEqual(await builds(b), ["2"]);
+  await a.bringToFront();
+  await a.waitForTimeout(300);
+  assert.ok(!(await shown(a, "#update")), "the new build offered during a game");
+  // A's next program start runs the build A came with, and the line comes back with the end.
+  await a.keyboard.press("Escape");
+  await a.waitForSelector("#ended.shown");
+  assert.ok(await shown(a, "#update"));
+  await a.click("#again");
+  await expectScreen(a, "menu_start.png");
+  assert.equal(await a.textContent("#status"), "");
+  assert.deepEqual(await builds(a), ["1", "1"]);
+  await Promise.all([a.waitForEvent("load"), a.click("#reload")]);
+  assert.equal(await a.title(), "BLOXEN X 2");
+  await expectScreen(a, "menu_start.png");
+  assert.deepEqual(await a.evaluate(() => caches.keys()), ["bloxen-0123456789abcdef"]);
+  await context.close();
+  await server.close();
+});
+
+test("the first visit fetches every file once: the worker keeps what the page fetched", async () => {
+  const { server } = await siteCopy("first");
+  const context = await newContext();
+  const { page } = await open({ context, url: server.url });
+  await expectScreen(page, "menu_start.png");
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+  const kept = JSON.parse("{" + readFileSync(join(kSite, "sw.js"), "latin1").match(/\{("[^{}]*)\}/)[1] + "}");
+  const requests = { ...server.requests };
+  const twice = Object.entries(requests).filter(([, n]) => n > 1);
+  assert.deepEqual(twice, [], "fetched more than once");
+  for (const file of Object.keys(kept)) assert.equal(requests["/" + file], 1, `${file} not fetched`);
+  // The bytes of a first visit: every file the server sent, gzipped as a server would.
+  const gz = (path) => gzipSync(readFileSync(join(kSite, path === "/" ? "index.html" : path.slice(1))), { level: 9 }).length;
+  const bytes = Object.keys(requests).reduce((n, path) => n + gz(path), 0);
+  console.log(`First visit: ${Object.keys(requests).length} requests, ${(bytes / 1024).toFixed(1)} KB gzipped (${Object.keys(requests).join(" ")})`);
+  await context.close();
+  await server.close();
+});
+
+test("two tabs on a plain-http host without Web Locks save at once and keep both names", async () => {
+  // bloxen.test is 127.0.0.1 to this browser: a host of another name over http, which gets no
+  // secure origin, so neither navigator.locks nor a service worker.
+  const url = env.site.url.replace("127.0.0.1", "bloxen.test");
+  const context = await newContext();
+  const a = (await open({ context, url })).page;
+  await expectScreen(a, "menu_start.png");
+  assert.deepEqual(await a.evaluate(() => [isSecureContext, "locks" in navigator, "serviceWorker" in navigator]),
+                   [false, false, false]);
+  assert.match(await a.textContent("#status"), /not served over https: the game plays, but not without the network/);
+  await loadTable(a, kLowTable);
+  const b = (await open({ context, url })).page;
+  await expectScreen(b, "menu_start.png");
+  for (const [page, name] of [[a, "Race A"], [b, "Race B"]]) {
+    await page.bringToFront();
+    await playToNameEntry(page);
+    await page.keyboard.type(name);
+  }
+  // Enter in both within a millisecond or two.
+  const saves = (page) => page.evaluate(() => window.bloxenStore.saves);
+  const [savesA, savesB] = [await saves(a), await saves(b)];
+  const enter = (page) => page.evaluate(() => window.bloxenKey(true, "Enter"));
+  await Promise.all([enter(a), enter(b)]);
+  await a.waitForFunction((n) => window.bloxenStore.saves > n, savesA);
+  await b.waitForFunction((n) => window.bloxenStore.saves > n, savesB);
+  await a.reload();
+  await expectScreen(a, "menu_start.png");
+  const names = (await savedTable(a)).toString("latin1").match(/Race [AB]/g);
+  assert.deepEqual(names?.sort(), ["Race A", "Race B"]);
+  await context.close();
+});
+
+const kStrict = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'";
+
+// Every refusal of the page's Content-Security-Policy, as the page saw it.
+function recordRefusals() {
+  window.refused = [];
+  document.addEventListener("securitypolicyviolation", (e) => window.refused.push(`${e.violatedDirective} ${e.blockedURI}`));
+}
+
+test("under a strict Content-Security-Policy the page runs whole; one that refuses the wasm says so", async () => {
+  const { server } = await siteCopy("csp", { headers: { "content-security-policy": kStrict } });
+  // A desktop: the overlays stay hidden, the picture crisp; a game starts and the table saves.
+  const context = await newContext();
+  const { page } = await open({ context, url: server.url, init: recordRefusals });
+  await expectScreen(page, "menu_start.png");
+  assert.ok(!(await shown(page, "#paused")) && !(await shown(page, "#ended")), "an overlay shows");
+  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById("screen")).imageRendering), "pixelated");
+  await page.keyboard.press("Space");
+  await page.waitForTimeout(200);
+  assert.equal((await savedTable(page)).length > 0, true);
+  assert.deepEqual(await page.evaluate(() => window.refused), []);
+  await context.close();
+  // A phone: the keys are a grid of keys, two to a row.
+  const phone = await env.browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+                                               isMobile: true, hasTouch: true });
+  const touch = (await open({ context: phone, url: server.url, init: recordRefusals })).page;
+  await expectScreen(touch, "menu_start.png");
+  const [left, right] = await Promise.all(["ArrowLeft", "ArrowRight"].map((code) => touch.locator(`[data-code="${code}"]`).boundingBox()));
+  assert.ok(left.y === right.y && right.x >= left.x + left.width && left.height >= 44, "the keys are no grid");
+  assert.deepEqual(await touch.evaluate(() => window.refused), []);
+  await phone.close();
+  await server.close();
+  // A policy without 'wasm-unsafe-eval': the one line says what the site must allow.
+  const { server: strict } = await siteCopy("csp-nowasm", { headers: { "content-security-policy": "default-src 'self'" } });
+  const refused = await newContext();
+  const { page: blocked } = await open({ context: refused, url: strict.url, quiet: true });
+  await blocked.waitForFunction(() => /cannot start/.test(document.getElementById("status").textContent));
+  assert.equal(await blocked.textContent("#status"), "The game cannot start: the site's Content-Security-Policy " +
+               "forbids WebAssembly (its script-src needs 'wasm-unsafe-eval').");
+  await refused.close();
+  await strict.close();
+});
+
+// A phone at the name entry, played there on the keyboard (the keys' rules are another test's).
+async function phoneAtNameEntry() {
+  const context = await env.browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+                                                 isMobile: true, hasTouch: true, acceptDownloads: true });
+  const { page } = await open({ context });
+  await expectScreen(page, "menu_start.png");
+  await loadTable(page, kLowTable);
+  await playToNameEntry(page);
+  // A touch brings back the controls the keys put away, and with them the name's input.
+  const box = await page.locator("#screen").boundingBox();
+  await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+  await page.waitForFunction(() => document.body.classList.contains("typing"));
+  return { context, page };
+}
+
+test("the phone's name input shows exactly what the game holds of the name", async () => {
+  const { context, page } = await phoneAtNameEntry();
+  const input = page.locator("#name");
+  await input.focus();
+  // [typed, the input then]: refused characters never show, a letter shows as it is stored.
+  const steps = [["A\u{1F600}:", "A"], ["b", "Ab"], ["\b", "A"], ["\u00f8", "A\u00f6"], [":::", "A\u00f6"], ["\b", "A"]];
+  for (const [typed, want] of steps) {
+    if (typed === "\b") await page.keyboard.press("Backspace");
+    else await page.keyboard.insertText(typed);
+    await page.waitForFunction((v) => document.getElementById("name").value === v, want, { timeout: 2000 })
+      .catch(() => {});
+    assert.equal(await input.inputValue(), want, `after ${JSON.stringify(typed)}`);
+  }
+  await page.keyboard.insertText("Q");
+  const saves = await page.evaluate(() => window.bloxenStore.saves);
+  await page.keyboard.press("Enter");
+  await page.waitForFunction((n) => window.bloxenStore.saves > n, saves);
+  assert.match((await savedTable(page)).toString("latin1"), /^AQ:\d+;\r\r\n/);
+  await context.close();
+});
+
+test("a touch in the gaps between the on-screen keys or on their pads' edge leaves the game its keys", async () => {
+  const context = await env.browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3,
+                                                 isMobile: true, hasTouch: true });
+  const { page } = await open({ context });
+  await expectScreen(page, "menu_start.png");
+  const space = await page.locator('[data-code="Space"]').boundingBox();
+  await page.touchscreen.tap(space.x + space.width / 2, space.y + space.height / 2);
+  await page.waitForTimeout(200);
+  // Between ← and →, between → and ↓ drop, a pad's padding, the gap below Space, the controls' edge.
+  const spots = await page.evaluate(() => {
+    const box = (code) => document.querySelector(`[data-code="${code}"]`).getBoundingClientRect();
+    const [l, r, d, s] = ["ArrowLeft", "ArrowRight", "ArrowDown", "Space"].map(box);
+    const pad = document.querySelector(".pad").getBoundingClientRect();
+    const side = document.getElementById("side").getBoundingClientRect();
+    return [[(l.right + r.left) / 2, l.top + l.height / 2], [r.left + r.width / 2, (r.bottom + d.top) / 2],
+            [pad.left + 2, pad.top + pad.height / 2], [s.left + s.width / 2, s.bottom + 4],
+            [side.left + 2, side.top + 2]];
+  });
+  for (const [x, y] of spots) {
+    await page.touchscreen.tap(x, y);
+    await page.waitForTimeout(100);
+    const where = `a tap at ${Math.round(x)},${Math.round(y)}`;
+    assert.equal(await page.evaluate(() => document.activeElement.id), "screen", `${where} took the focus`);
+    assert.ok(!(await shown(page, "#paused")), `${where} paused the game`);
+  }
+  await context.close();
+});
+
+test("no page logged an error or a warning", () => {
+  assert.deepEqual(complaints, []);
+});
