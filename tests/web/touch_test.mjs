@@ -348,12 +348,18 @@ test("the manifest offers installing: the browser finds nothing missing", async 
     executablePath: kChromium, args: ["--headless", "--disable-gpu", "--no-first-run"],
     viewport: kPortrait, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
   });
-  const page = await open(context);
+  // The site in a folder of the host's, as one of two sites on it.
+  const host = join(scratch, "host");
+  cpSync(kSite, join(host, "game"), { recursive: true });
+  const server = await serve(host);
+  const page = await open(context, server.url + "game/");
   await screen(page, "menu_start.png");
   await page.evaluate(() => navigator.serviceWorker.ready);
   const session = await context.newCDPSession(page);
   const { installabilityErrors } = await session.send("Page.getInstallabilityErrors");
   assert.deepEqual(installabilityErrors, []);
+  // The app is the site's own: named by its path, not the host's.
+  assert.equal((await session.send("Page.getAppId")).appId, server.url + "game/");
   const manifest = JSON.parse(readFileSync(join(kSite, "manifest.webmanifest"), "utf8"));
   assert.equal(manifest.name, "BLOXEN X");
   assert.ok(["fullscreen", "standalone"].includes(manifest.display));
@@ -365,8 +371,21 @@ test("the manifest offers installing: the browser finds nothing missing", async 
     const png = readPng(join(kSite, icon.src));
     assert.equal(`${png.width}x${png.height}`, icon.sizes);
     assert.equal(png.pixels[png.width * 2 + 2] >>> 0, 0x0000aa, `${icon.src} lacks the menu's blue`);
+    // A maskable one is whole inside the middle circle (of 4/5 of its side) any mask leaves.
+    if (icon.purpose !== "maskable") continue;
+    const middle = png.width / 2;
+    let cut = 0;
+    for (let y = 0; y < png.height; ++y) {
+      for (let x = 0; x < png.width; ++x) {
+        const outside = Math.hypot(x + 0.5 - middle, y + 0.5 - middle) > 0.4 * png.width;
+        cut += outside && (png.pixels[y * png.width + x] >>> 0) !== 0x0000aa;
+      }
+    }
+    assert.equal(cut, 0, `${icon.src}: ${cut} pixels of the cells outside the circle`);
   }
+  assert.deepEqual(manifest.icons.filter((i) => i.purpose === "maskable").map((i) => i.sizes), ["192x192", "512x512"]);
   await context.close();
+  await server.close();
 });
 
 test("figures: size with the service worker, first frame, touch to canvas", async () => {
