@@ -62,11 +62,7 @@
     context: null, oscillator: null, gain: null, hz: 0, muted: settings.get("muted") === "1",
     quiet: 0,
     start() {
-      if (this.context) {
-        if (this.context.state !== "running" && !document.hidden) this.context.resume();
-        this.rest();
-        return;
-      }
+      if (this.context) return;
       const Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) return;
       this.context = new Context();

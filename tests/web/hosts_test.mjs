@@ -1,7 +1,7 @@
 // The page where players meet it beyond a fresh tab on a local server: a site updated while
 // tabs of it are open, a plain-http host of another name (no Web Locks, no service worker), a
-// strict Content-Security-Policy, a first visit counted request by request, and the phone's
-// name input and the gaps between its keys.
+// strict Content-Security-Policy, a first visit counted request by request, the phone's name
+// input and the gaps between its keys, and a speaker left silent.
 //
 // node --test hosts_test.mjs  with BLOXEN_SITE (the built site/) and BLOXEN_EXPECTED
 // (tests/expected) in the environment.
@@ -281,6 +281,26 @@ test("a touch in the gaps between the on-screen keys or on their pads' edge leav
     assert.equal(await page.evaluate(() => document.activeElement.id), "screen", `${where} took the focus`);
     assert.ok(!(await shown(page, "#paused")), `${where} paused the game`);
   }
+  await context.close();
+});
+
+test("a speaker left silent suspends its sound after a few seconds, and a tone brings it back", async () => {
+  const { context, page } = await open();
+  await expectScreen(page, "menu_start.png");
+  await page.keyboard.press("ArrowDown");  // the first key, which allows sound
+  const state = () => page.evaluate(() => window.bloxenHooks.speaker.context.state);
+  await page.waitForFunction(() => window.bloxenHooks.speaker.context?.state === "running");
+  await page.waitForFunction(() => window.bloxenHooks.speaker.context.state === "suspended", null, { timeout: 6000 });
+  // Keys alone make no sound: the menu stays suspended.
+  await page.keyboard.press("ArrowUp");
+  await page.waitForTimeout(200);
+  assert.equal(await state(), "suspended");
+  await page.evaluate(() => window.bloxenHooks.speaker.tone(440));
+  await page.waitForFunction(() => window.bloxenHooks.speaker.context.state === "running");
+  await page.waitForTimeout(3500);
+  assert.equal(await state(), "running", "suspended while a tone sounds");
+  await page.evaluate(() => window.bloxenHooks.speaker.tone(0));
+  await page.waitForFunction(() => window.bloxenHooks.speaker.context.state === "suspended", null, { timeout: 6000 });
   await context.close();
 });
 
