@@ -15,12 +15,12 @@
   // The on-screen keys and the name input (touch.js), once loaded; a desktop never loads them.
   let touch = null;
 
-  // The status line: why the game cannot start, else why scores are not kept, else the
-  // last note, else a lost keyboard. It stands below the buttons, so it never moves them.
+  // The status line: why the game cannot start, else why scores are not kept, else a lost
+  // keyboard, else the last note. It stands below the buttons, so it never moves them.
   const lines = { start: "", storage: "", note: "", focus: "" };
   function say(kind, text) {
     lines[kind] = text;
-    status.textContent = lines.start || lines.storage || lines.note || lines.focus;
+    status.textContent = lines.start || lines.storage || lines.focus || lines.note;
   }
   store.onFailure = (text) => say("storage", text);
   say("start", "");  // the page's line for a script that never ran
@@ -239,17 +239,17 @@
 
   let offered = null;  // the file waiting for the player's word
   async function offer(file) {
-    const kb = (n) => (n / 1024).toFixed(n < 10240 ? 1 : 0) + " KB";
+    const size = (n) => n.toLocaleString("en") + (n === 1 ? " byte" : " bytes");
     if (file.size > store.kMaxBytes) {
-      return say("note", `${file.name} (${kb(file.size)}) is no table: DATA.BLS is at most ` +
-                         `${kb(store.kMaxBytes)}. Nothing was changed.`);
+      return say("note", `${file.name} (${size(file.size)}) is no table: DATA.BLS is at most ` +
+                         `${size(store.kMaxBytes)}. Nothing was changed.`);
     }
     const bytes = new Uint8Array(await file.arrayBuffer());
     const current = game ? tableBytes(game) : lastTable;
     offered = { name: file.name, bytes };
     say("note", "");
     $("question").textContent = `Replace the table here (${firstEntry(current)}) with ` +
-                                `${file.name} (${kb(bytes.length)}, ${firstEntry(bytes)})?`;
+                                `${file.name} (${size(bytes.length)}, ${firstEntry(bytes)})?`;
     $("confirm").hidden = false;
     $("replace").focus();
   }
@@ -271,9 +271,14 @@
     say("note", `${name} is the table now; "Undo the load" brings back the one it replaced.`);
     restart();
   });
-  $("keep").addEventListener("click", () => {
+  const keep = () => {
     answered();
     say("note", `${offered.name} was not loaded; the table here is as it was.`);
+  };
+  $("keep").addEventListener("click", keep);
+  // Escape is "no", as in any question.
+  $("confirm").addEventListener("keydown", (e) => {
+    if (e.key === "Escape") keep();
   });
   undoButton.addEventListener("click", async () => {
     try {
@@ -421,6 +426,8 @@
   // canvas, as a key of the US layout would be: the same path and rules as a real key.
   const kTyped = { Space: " ", BracketRight: "]", Slash: "/" };
   function sendKey(down, code) {
+    // After the end, Space plays again, as the page's button does.
+    if (down && code === "Space" && $("ended").classList.contains("shown")) return start();
     canvas.dispatchEvent(new KeyboardEvent(down ? "keydown" : "keyup",
                                            { code, key: kTyped[code] || code, bubbles: true, cancelable: true }));
   }

@@ -28,7 +28,10 @@ window.bloxenStore = (() => {
   function words(error) {
     const name = error && error.name;
     if (name === "QuotaExceededError") return "the browser's storage for this site is full";
-    if (name === "SecurityError") return "the browser's settings block storage for this site";
+    // Chromium's refusal of blocked site data comes as an UnknownError that says so.
+    if (name === "SecurityError" || /denied permission/.test(error && error.message)) {
+      return "the browser's settings block storage for this site";
+    }
     if (name === "AbortError") return "the browser stopped the write";
     if (name === "NoStorage") return "this browser gives the page no storage";
     return "the browser's storage failed";

@@ -41,29 +41,41 @@
     button.setAttribute("role", "button");
     button.dataset.code = code;
     button.className = kind || "";
-    let pointer = null;
-    let timer = 0;
-    button.addEventListener("pointerdown", (e) => {
+    pads[side].append(button);
+  }
+
+  // Each finger holds the key it is over and follows it: slid from one key onto the next, it
+  // lets go of the first and presses the second. A key is down while a finger holds it.
+  const holding = new Map();  // pointer id -> the key it holds, or null between keys
+  const holders = (key) => [...holding.values()].filter((held) => held === key).length;
+  function follow(e) {
+    const up = e.type === "pointerup" || e.type === "pointercancel";
+    if (e.type === "pointerdown") {
       // No focus change, no compatibility mouse events, no scrolling or zoom.
       e.preventDefault();
-      if (pointer !== null) return;
-      pointer = e.pointerId;
-      button.setPointerCapture(pointer);
-      button.classList.add("held");
-      if (code === "Escape") timer = setTimeout(() => tap(code), kEscapeHoldMs);
-      else window.bloxenKey(true, code);
-    });
-    const release = (e) => {
-      if (e.pointerId !== pointer) return;
-      pointer = null;
-      button.classList.remove("held");
-      if (code === "Escape") clearTimeout(timer);
-      else window.bloxenKey(false, code);
-    };
-    button.addEventListener("pointerup", release);
-    button.addEventListener("pointercancel", release);
-    button.addEventListener("lostpointercapture", release);
-    pads[side].append(button);
+      if (holding.has(e.pointerId)) return;
+    } else if (!holding.has(e.pointerId)) {
+      return;
+    }
+    const under = up ? null : document.elementFromPoint(e.clientX, e.clientY);
+    const over = (under && under.closest(".pad > [data-code]")) || null;
+    const was = holding.get(e.pointerId) || null;
+    if (up) holding.delete(e.pointerId); else holding.set(e.pointerId, over);
+    if (over === was) return;
+    const code = (key) => key.dataset.code;
+    if (was && holders(was) === 0) {
+      was.classList.remove("held");
+      if (code(was) === "Escape") clearTimeout(was.timer);
+      else window.bloxenKey(false, code(was));
+    }
+    if (over && holders(over) === 1) {
+      over.classList.add("held");
+      if (code(over) === "Escape") over.timer = setTimeout(() => tap("Escape"), kEscapeHoldMs);
+      else window.bloxenKey(true, code(over));
+    }
+  }
+  for (const pad of pads) {
+    for (const type of ["pointerdown", "pointermove", "pointerup", "pointercancel"]) pad.addEventListener(type, follow);
   }
 
   // The name: the input shows what the game holds (textTyped); a change since is given as

@@ -252,7 +252,7 @@ test("a file larger than any table is refused in one line; a storage that fails 
   closeSync(fd);
   await page.setInputFiles("#file", big);
   await page.waitForFunction(() => /big\.bin/.test(document.getElementById("status").textContent));
-  assert.match(await status(page), /^big\.bin \(204800 KB\) is no table: DATA\.BLS is at most 64 KB\. Nothing was changed\.$/);
+  assert.match(await status(page), /^big\.bin \(209,715,200 bytes\) is no table: DATA\.BLS is at most 65,536 bytes\. Nothing was changed\.$/);
   assert.ok(!(await page.isVisible("#confirm")));
   assert.deepEqual(await savedTable(page), kept);
   // The browser aborts the write of the next one, as it does when the disk is full.
@@ -347,6 +347,17 @@ test("every way the game cannot start, or cannot keep scores, says why in words"
         const blocked = () => { throw new DOMException("The user denied permission to access the database.", "SecurityError"); };
         Object.defineProperty(window, "localStorage", { get: blocked });
         IDBFactory.prototype.open = blocked;
+      },
+      line: /^Scores are not kept: the browser's settings block storage for this site\. Save DATA\.BLS to keep them\.$/,
+      runs: true },
+    { why: "site data blocked, as chromium refuses it",
+      init: () => {
+        Object.defineProperty(window, "localStorage", { get: () => { throw new DOMException("Access is denied for this document.", "SecurityError"); } });
+        IDBFactory.prototype.open = function () {
+          const request = { result: null, error: new DOMException("The user denied permission to access the database.", "UnknownError") };
+          setTimeout(() => request.onerror && request.onerror());
+          return request;
+        };
       },
       line: /^Scores are not kept: the browser's settings block storage for this site\. Save DATA\.BLS to keep them\.$/,
       runs: true },

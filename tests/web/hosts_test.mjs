@@ -15,7 +15,7 @@ import { gzipSync } from "node:zlib";
 
 import {
   complaints, enterName, env, expectScreen, kLowTable, kSite, launch, loadTable, newContext,
-  open, playToNameEntry, savedTable,
+  open, pickFile, playToNameEntry, savedTable,
 } from "./helpers.mjs";
 import { serve } from "./serve.mjs";
 
@@ -281,6 +281,67 @@ test("a touch in the gaps between the on-screen keys or on their pads' edge leav
     assert.equal(await page.evaluate(() => document.activeElement.id), "screen", `${where} took the focus`);
     assert.ok(!(await shown(page, "#paused")), `${where} paused the game`);
   }
+  await context.close();
+});
+
+test("a file's size in bytes as it is; the lost keyboard outranks an older note; Escape answers the question no", async () => {
+  const { context, page } = await open();
+  await expectScreen(page, "menu_start.png");
+  const file = (bytes, name) => pickFile(page, Buffer.alloc(bytes, 0x41), name);
+  await file(65537, "big.BLS");
+  await page.waitForFunction(() => /big\.BLS/.test(document.getElementById("status").textContent));
+  assert.equal(await page.textContent("#status"),
+               "big.BLS (65,537 bytes) is no table: DATA.BLS is at most 65,536 bytes. Nothing was changed.");
+  await page.focus("#screen");
+  await page.evaluate(() => document.getElementById("mute").focus());
+  assert.match(await page.textContent("#status"), /^The game has lost the keyboard/);
+  await page.focus("#screen");
+  await file(14, "small.BLS");
+  await page.waitForSelector("#confirm:not([hidden])");
+  assert.match(await page.textContent("#question"), /small\.BLS \(14 bytes, first "AAAAAAAAAA" 0\)\?$/);
+  await page.keyboard.press("Escape");
+  await page.waitForSelector("#confirm", { state: "hidden" });
+  assert.equal(await page.textContent("#status"), "small.BLS was not loaded; the table here is as it was.");
+  assert.equal(await page.evaluate(() => document.activeElement.id), "screen");
+  await context.close();
+});
+
+test("a thumb slid from key to key presses the one it is on; Space after the end plays again; buttons a thumb tall", async () => {
+  const context = await env.browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3,
+                                                 isMobile: true, hasTouch: true });
+  const { page } = await open({ context });
+  await expectScreen(page, "menu_start.png");
+  const session = await context.newCDPSession(page);
+  const at = async (code) => {
+    const box = await page.locator(`[data-code="${code}"]`).boundingBox();
+    return { x: box.x + box.width / 2, y: box.y + box.height / 2, id: 1, radiusX: 5, radiusY: 5 };
+  };
+  await page.evaluate(() => {
+    window.keys = [];
+    for (const type of ["keydown", "keyup"]) {
+      document.getElementById("screen").addEventListener(type, (e) => window.keys.push(`${type} ${e.code}`));
+    }
+  });
+  const touch = (type, point) => session.send("Input.dispatchTouchEvent", { type, touchPoints: point ? [point] : [] });
+  const [left, right] = [await at("ArrowLeft"), await at("ArrowRight")];
+  await touch("touchStart", left);
+  await touch("touchMove", { ...left, x: (left.x + right.x) / 2 });
+  await touch("touchMove", right);
+  await touch("touchEnd");
+  assert.deepEqual(await page.evaluate(() => window.keys),
+                   ["keydown ArrowLeft", "keyup ArrowLeft", "keydown ArrowRight", "keyup ArrowRight"]);
+  for (const id of ["mute", "load", "save"]) {
+    const box = await page.locator(`#${id}`).boundingBox();
+    assert.ok(box.height >= 44, `#${id} is ${box.height} CSS px tall`);
+  }
+  // Exit from the menu ends the program; the keys stay up, and Space plays again.
+  for (let i = 0; i < 3; ++i) await page.keyboard.press("ArrowDown");
+  await page.keyboard.press("Space");
+  await page.waitForSelector("#ended.shown");
+  await page.touchscreen.tap(0, 0);  // the keys come back after the keyboard's press
+  const space = await at("Space");
+  await page.touchscreen.tap(space.x, space.y);
+  await expectScreen(page, "menu_start.png");
   await context.close();
 });
 
