@@ -210,7 +210,7 @@
   function joinTouch() {
     if (!touch || !game) return;
     touch.game = game;
-    game.textInput = touch.input;
+    game.typesHere = touch.typesHere;
   }
 
   // The running program ends, as at "Exit", and a new one starts on the stored table.
@@ -323,7 +323,7 @@
   canvas.addEventListener("focus", () => say("focus", ""));
   canvas.addEventListener("blur", () => {
     // An ended game needs no keys; the page's own button has them then.
-    if (game && !(touch && touch.typing) && !ownDialog()) {
+    if (game && !(touch && (touch.typing || touch.typesHere(document.activeElement))) && !ownDialog()) {
       say("focus", touch && touch.shown ? "The game has lost the keys: tap the picture to play on."
         : "The game has lost the keyboard: click it or Tab back to play on.");
     }
@@ -336,9 +336,9 @@
   window.addEventListener("pointerdown", () => speaker.start(), true);
   document.addEventListener("visibilitychange", () => speaker.setHidden(document.hidden));
 
+  // Its name stays "Sound"; whether it sounds is the button's pressed state (page.css shows it).
   function showMute() {
-    muteButton.textContent = speaker.muted ? "Sound off" : "Sound on";
-    muteButton.setAttribute("aria-pressed", String(speaker.muted));
+    muteButton.setAttribute("aria-pressed", String(!speaker.muted));
   }
   muteButton.addEventListener("click", () => {
     speaker.muted = !speaker.muted;

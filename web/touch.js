@@ -39,6 +39,15 @@
     const button = document.createElement("div");
     button.textContent = label;
     button.setAttribute("role", "button");
+    // Reached by Tab and a screen reader, pressed by its activation (a click with no pointer
+    // down) or Enter and Space; a touch presses it on its own, by the pointer.
+    button.tabIndex = 0;
+    button.addEventListener("click", (e) => { if (e.detail === 0) tap(code); });
+    button.addEventListener("keydown", (e) => {
+      if (e.key !== "Enter" && e.key !== " ") return;
+      e.preventDefault();
+      if (!e.repeat) tap(code);
+    });
     button.dataset.code = code;
     button.className = kind || "";
     pads[side].append(button);
@@ -118,7 +127,7 @@
   body.append(...pads);
   document.getElementById("side").prepend(input);
   touch.pads = pads;
-  touch.input = input;
+  touch.typesHere = (element) => !!element && (element === input || !!element.closest(".pad"));
 
   // A tap on the picture: any key for the screens that wait for one; while a name is typed,
   // it brings the keyboard back.

@@ -158,7 +158,7 @@ test("Tab leaves the picture for every control in turn and comes back to it", as
   await page.keyboard.press("Shift+Tab");
   assert.equal(await focused(), "mute");
   await page.keyboard.press("Enter");
-  assert.equal(await page.textContent("#mute"), "Sound off");
+  assert.equal(await page.getAttribute("#mute", "aria-pressed"), "false");
   await page.keyboard.press("Shift+Tab");
   assert.equal(await focused(), "screen");
   // Back in the picture the game has the keys again, after the key that ends its pause.
@@ -400,8 +400,9 @@ test("page settings: the sound switch outlives a reload; the key line follows th
   await page.click("#mute");
   await page.reload();
   await expectScreen(page, "menu_start.png");
-  assert.equal(await page.textContent("#mute"), "Sound off");
-  assert.equal(await page.getAttribute("#mute", "aria-pressed"), "true");
+  // The name stays; the state is the button's pressed state.
+  assert.equal(await page.textContent("#mute"), "Sound");
+  assert.equal(await page.getAttribute("#mute", "aria-pressed"), "false");
   await context.close();
 });
 

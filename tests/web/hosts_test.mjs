@@ -345,6 +345,24 @@ test("a thumb slid from key to key presses the one it is on; Space after the end
   await context.close();
 });
 
+test("for a screen reader: the on-screen keys are reached and pressed without a pointer; Sound keeps its name", async () => {
+  const context = await env.browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+                                                 isMobile: true, hasTouch: true });
+  const { page } = await open({ context });
+  await expectScreen(page, "menu_start.png");
+  // A screen reader's activation is a click with no pointer.
+  await page.evaluate(() => document.querySelector('[data-code="ArrowDown"]').click());
+  await expectScreen(page, "menu_markers_highscore.png");
+  // Reached by focus, pressed by Enter: the game keeps its keys meanwhile.
+  await page.evaluate(() => document.querySelector('[data-code="ArrowUp"]').focus());
+  await page.keyboard.press("Enter");
+  await expectScreen(page, "menu_start.png");
+  assert.ok(!(await shown(page, "#paused")), "the focus on a key paused the game");
+  await page.getByRole("button", { name: "Sound", exact: true, pressed: true }).click();
+  assert.equal(await page.getByRole("button", { name: "Sound", exact: true, pressed: false }).count(), 1);
+  await context.close();
+});
+
 test("a speaker left silent suspends its sound after a few seconds, and a tone brings it back", async () => {
   const { context, page } = await open();
   await expectScreen(page, "menu_start.png");

@@ -133,10 +133,10 @@ EM_JS(void, listen_js, (char* code, char* text), {
     };
     on(Module["canvas"], "keydown", key(1));
     on(Module["canvas"], "keyup", key(0));
-    // The page's own text input (a phone's keyboard) types into the game: no keyboard lost.
-    // Nor is the panel or dialog of the page's own Save or Load: held keys count as let go, and
-    // the game plays on.
-    on(Module["canvas"], "blur", (e) => e.relatedTarget === Module["textInput"] ||
+    // The page's own keys (a phone's text input, the on-screen keys) type into the game: the
+    // focus on one of them is no keyboard lost. Nor is the panel or dialog of the page's own
+    // Save or Load: held keys count as let go, and the game plays on.
+    on(Module["canvas"], "blur", (e) => (Module["typesHere"] && Module["typesHere"](e.relatedTarget)) ||
                                         _bloxen_blur(Module["ownDialog"] && Module["ownDialog"]() ? 0 : 1));
     on(document, "visibilitychange", () => _bloxen_shown(document.hidden ? 0 : 1));
 });
