@@ -536,7 +536,7 @@ test("figures: size, first frame, key latency, CPU of a hidden tab", async () =>
   const scripts = await page.evaluate(() => performance.getEntriesByType("resource")
     .filter((r) => r.initiatorType === "script").map((r) => new URL(r.name).pathname.slice(1)));
   assert.deepEqual(scripts, ["bloxen.js"]);
-  const size = { wasm: gz("bloxen.wasm"), js: scripts.reduce((n, s) => n + gz(s), 0), html: gz("index.html") };
+  const size = { wasm: gz("bloxen.wasm"), js: scripts.reduce((n, s) => n + gz(s), 0), html: gz("index.html") + gz("page.css") };
   const start = await page.evaluate(() => {
     const nav = performance.getEntriesByType("navigation")[0];
     return { load: nav.loadEventStart, first: window.bloxenHooks.presents[0] };
@@ -558,7 +558,7 @@ test("figures: size, first frame, key latency, CPU of a hidden tab", async () =>
   const ms = (n) => n.toFixed(1);
   console.log([
     "Browser figures (targets in brackets):",
-    `  size gzipped: wasm ${kb(size.wasm)} KB + JS ${kb(size.js)} KB = ${kb(size.wasm + size.js)} KB [60 KB]; page ${kb(size.html)} KB`,
+    `  size gzipped: wasm ${kb(size.wasm)} KB + JS ${kb(size.js)} KB = ${kb(size.wasm + size.js)} KB [60 KB]; index.html and page.css ${kb(size.html)} KB`,
     `  first menu frame: ${ms(start.first - start.load)} ms after the load event [100 ms]; load event itself at ${ms(start.load)} ms`,
     `  key to canvas over ${latencies.length} keys: median ${ms(p(0.5))} ms, p99 ${ms(p(0.99))} ms, max ${ms(latencies.at(-1))} ms [p99 8 ms]`,
     figures.cpu ? `  main-thread CPU over 2 s of a game: visible ${ms(figures.cpu.visible * 1000)} ms, hidden ${ms(figures.cpu.hidden * 1000)} ms` : "",

@@ -394,7 +394,7 @@ test("figures: size with the service worker, first frame, touch to canvas", asyn
   await screen(page, "menu_start.png");
   const gz = (name) => gzipSync(readFileSync(join(kSite, name)), { level: 9 }).length;
   // touch.js: the on-screen keys, fetched by a phone alone.
-  const files = ["bloxen.wasm", "bloxen.js", "touch.js", "sw.js", "index.html"];
+  const files = ["bloxen.wasm", "bloxen.js", "touch.js", "sw.js", "index.html", "page.css"];
   const sizes = Object.fromEntries(files.map((f) => [f, gz(f)]));
   const total = Object.values(sizes).reduce((a, b) => a + b, 0);
   const start = await page.evaluate(() => {
