@@ -426,8 +426,6 @@
   // canvas, as a key of the US layout would be: the same path and rules as a real key.
   const kTyped = { Space: " ", BracketRight: "]", Slash: "/" };
   function sendKey(down, code) {
-    // After the end, Space plays again, as the page's button does.
-    if (down && code === "Space" && $("ended").classList.contains("shown")) return start();
     canvas.dispatchEvent(new KeyboardEvent(down ? "keydown" : "keyup",
                                            { code, key: kTyped[code] || code, bubbles: true, cancelable: true }));
   }

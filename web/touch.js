@@ -23,10 +23,19 @@
   // kColumn: CSS px of a column of keys beside the picture.
   const touch = { game: null, typing: false, shown: false, kColumn: 180 };
 
+  // A key pressed on the canvas, by the page's one way of sending keys. After the end the game
+  // takes no keys: Space plays again, as the page's button does.
+  function keyDown(code) {
+    if (code === "Space" && document.getElementById("ended").classList.contains("shown")) {
+      document.getElementById("again").click();
+    } else {
+      window.bloxenKey(true, code);
+    }
+  }
 
-  // A key pressed and released on the canvas, by the page's one way of sending keys.
+  // A key pressed and released.
   function tap(code) {
-    window.bloxenKey(true, code);
+    keyDown(code);
     window.bloxenKey(false, code);
   }
 
@@ -80,7 +89,7 @@
     if (over && holders(over) === 1) {
       over.classList.add("held");
       if (code(over) === "Escape") over.timer = setTimeout(() => tap("Escape"), kEscapeHoldMs);
-      else window.bloxenKey(true, code(over));
+      else keyDown(code(over));
     }
   }
   for (const pad of pads) {
