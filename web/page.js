@@ -153,6 +153,29 @@
     return {};
   }
 
+  // The game's screen in words for screen readers, from the texts it draws: told when it rests
+  // on a screen (never during play) and when it pauses. A screen is its texts by place; when
+  // the texts drawn since the last rest all stand where the screen has texts already, the
+  // screen is the same and only the last drawn is news (the menu's item chosen, redrawn
+  // highlighted), else it is a new screen, told whole, line by line as it reads.
+  const told = $("told");
+  let screenTexts = new Set();  // "x y" of each text on the screen
+  let drawn = new Map();  // "x y" -> [y, x, text] drawn since the last rest
+  let last = null;  // what was drawn last
+  function tell() {
+    if (!drawn.size) return;
+    const same = [...drawn.keys()].every((place) => screenTexts.has(place));
+    if (!same) screenTexts = new Set();
+    for (const place of drawn.keys()) screenTexts.add(place);
+    const lines = same ? [last] : [...drawn.values()].sort((a, b) => a[0] - b[0] || a[1] - b[1]);
+    told.textContent = lines.map((line) => line[2].trim()).filter((text) => text).join(", ");
+    drawn = new Map();
+  }
+  function drew(x, y, text) {
+    last = [y, x, text];
+    drawn.set(x + " " + y, last);
+  }
+
   // Runs the program on the stored table.
   function start() {
     $("ended").classList.remove("shown");
@@ -168,13 +191,19 @@
       ownDialog,
       onPresent: hooks ? () => hooks.presents.push(performance.now()) : undefined,
       onTextEntry: (on) => touch && touch.textEntry(on),
-      onTextTyped: (text) => touch && touch.textTyped(text),
+      onTextTyped(text) {
+        told.textContent = text;
+        if (touch) touch.textTyped(text);
+      },
+      onText: drew,
       onRest(on) {
         resting = on;
         offerUpdate();
+        if (on) tell();
       },
       onPause(paused) {
         $("paused").classList.toggle("shown", paused);
+        told.textContent = paused ? "PAUSED" : "";
       },
       onAbort() {
         cannotStart("The game stopped on an error of its own: reload the page to play again.");

@@ -363,6 +363,53 @@ test("for a screen reader: the on-screen keys are reached and pressed without a 
   await context.close();
 });
 
+const kAxe = readFileSync(new URL("./node_modules/axe-core/axe.min.js", import.meta.url), "utf8");
+
+// The serious and critical findings of axe-core on the page as it stands.
+async function axeFindings(page) {
+  await page.evaluate(kAxe);
+  return page.evaluate(async () => (await window.axe.run(document, { resultTypes: ["violations"] })).violations
+    .filter((v) => v.impact === "serious" || v.impact === "critical")
+    .map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(" ")).join(", ")}`));
+}
+
+test("for a screen reader: each screen in words from the game's own texts, PAUSED told; no serious finding of axe on any", async () => {
+  const { context, page } = await open();
+  await expectScreen(page, "menu_start.png");
+  const told = () => page.textContent("#told");
+  const findings = {};
+  findings.menu = await axeFindings(page);
+  assert.equal(await told(), "BLOXEN X, Menu, New Game, Highscore, Credits, Exit");
+  await page.keyboard.press("ArrowDown");
+  await page.waitForFunction(() => document.getElementById("told").textContent === "Highscore");
+  await page.keyboard.press("Space");
+  await page.waitForFunction(() => /^HIGHSCORE, Name, Score, 1\., 0, 2\., 0/.test(document.getElementById("told").textContent));
+  findings.table = await axeFindings(page);
+  await page.keyboard.press("Space");
+  await page.waitForFunction(() => document.getElementById("told").textContent.startsWith("BLOXEN X, Menu"));
+  // In a game nothing is told until it pauses.
+  await page.keyboard.press("ArrowUp");
+  await page.keyboard.press("Space");
+  await page.waitForTimeout(1200);
+  assert.match(await told(), /^BLOXEN X, Menu/);
+  await page.evaluate(() => document.getElementById("mute").focus());
+  await page.waitForFunction(() => document.getElementById("told").textContent === "PAUSED");
+  findings.paused = await axeFindings(page);
+  await page.focus("#screen");
+  await page.keyboard.press("ArrowLeft");
+  await page.keyboard.press("Escape");
+  await page.waitForSelector("#ended.shown");
+  findings.ended = await axeFindings(page);
+  await context.close();
+  const phone = await env.browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+                                               isMobile: true, hasTouch: true });
+  const touch = (await open({ context: phone })).page;
+  await expectScreen(touch, "menu_start.png");
+  findings.phone = await axeFindings(touch);
+  await phone.close();
+  assert.deepEqual(findings, { menu: [], table: [], paused: [], ended: [], phone: [] });
+});
+
 test("a speaker left silent suspends its sound after a few seconds, and a tone brings it back", async () => {
   const { context, page } = await open();
   await expectScreen(page, "menu_start.png");

@@ -23,6 +23,7 @@
 #include "platform/keyboard.h"
 #include "platform/palette.h"
 #include "platform/pause_clock.h"
+#include "platform/text_watch.h"
 
 namespace {
 
@@ -94,6 +95,11 @@ EM_JS(void, text_entry_js, (int on), {
 // The name as the game holds it, for the page's text input and its text for screen readers.
 EM_JS(void, text_typed_js, (const char* utf8), {
     if (Module["onTextTyped"]) Module["onTextTyped"](UTF8ToString(utf8));
+});
+
+// Each text the game draws, where and what, for the page's text for screen readers.
+EM_JS(void, text_drawn_js, (int x, int y, const char* utf8), {
+    if (Module["onText"]) Module["onText"](x, y, UTF8ToString(utf8));
 });
 
 // The game waits on a screen for a key, nothing moving (true), or goes on: between games the
@@ -371,6 +377,8 @@ std::unique_ptr<Backend> make_web_backend() {
     listening = web.get();
     // Called here, not in the constructor: the build lets only our own frames wait (web/).
     web_storage::open();
+    text_watch::set(
+        [](int x, int y, const char* text) { text_drawn_js(x, y, cp437::to_utf8(text).c_str()); });
     data_file::set_reread(&web_storage::refresh);
     data_file::set_after_save(&web_storage::keep);
     return web;
