@@ -263,7 +263,7 @@ const steps = [
       await upload(page, lines("KEEPER:700;"));
       await page.waitForFunction(() => !document.getElementById("confirm").hidden);
       assert.match(await page.evaluate(() => document.getElementById("question").textContent),
-                   /^Replace the table here \(first "" 0\) with DATA\.BLS \(0\.0 KB, first "KEEPER" 700\)\?$/);
+                   /^Replace the table here \(first "" 0\) with DATA\.BLS \(14 bytes, first "KEEPER" 700\)\?$/);
       await replace(page);
       assert.deepEqual(await page.saved(), lines("KEEPER:700;", ...Array(9).fill(":0;")));
       await page.waitForTimeout(500);  // the panel, where the browser opens one
