@@ -3,8 +3,8 @@
 // of 640x480 device pixels that fits beside or below the controls, every VGA pixel a k x k
 // block of device pixels; where not even 1x fits, it is scaled down to fit, whole. The
 // controls (#side, and whatever else is put in it) go where they leave the picture the most
-// room: beside it, below it, or over its lower border when either would cost a whole step.
-// On a touch screen the on-screen keys (touch.js, where it was loaded) take room of their own,
+// room: beside it or below it, below and out of the window when either would cost a whole
+// step, never over it. On a touch screen the on-screen keys (touch.js, where it was loaded) take room of their own,
 // never over it.
 window.bloxenLayout = (() => {
   const frame = document.getElementById("frame");
@@ -72,8 +72,10 @@ window.bloxenLayout = (() => {
              side: { left: wide ? padWidth : 0, top: top + size.h, width: roomWidth } };
   }
 
-  // Without them: beside on a wide screen when that is as large, below otherwise, over the
-  // picture's lower border when that gives a whole step more.
+  // Without them: beside on a wide screen when that is as large, below otherwise. Where the
+  // whole window gives a whole step more, the picture takes it and the controls go below it,
+  // past the window's bottom (the page scrolls to them): never over the picture, whose rows
+  // down to the well's floor hold the game's cells and text.
   function plan(w, h, ratio, grid, snap) {
     const belowHeight = sideHeight(w);
     const beside = fit(w - kSideWidth, h, ratio, grid);
@@ -82,13 +84,13 @@ window.bloxenLayout = (() => {
     let how = beside.k > below.k || (beside.k === below.k && w > h) ? "beside" : "below";
     let size = how === "beside" ? beside : below;
     if (whole.k >= 1 && Math.floor(whole.k) > Math.floor(size.k)) {
-      how = "over";
+      how = "under";
       size = whole;
     }
     const left = snap(((how === "beside" ? w - kSideWidth : w) - size.w) / 2);
-    const top = how === "below" ? 0 : snap((h - size.h) / 2);
+    const top = how === "beside" ? snap((h - size.h) / 2) : 0;
     const sideBox = how === "beside" ? { left: left + size.w, top, width: kSideWidth }
-      : { left: 0, top: how === "below" ? top + size.h : h - belowHeight, width: w };
+      : { left: 0, top: top + size.h, width: w };
     return { how, size, left, top, side: sideBox };
   }
 
@@ -116,7 +118,6 @@ window.bloxenLayout = (() => {
       context = null;
       draw(null, 0, 0, kWidth, kHeight);
     }
-    side.classList.toggle("over-picture", how === "over");
     side.style.width = sideBox.width + "px";
     side.style.left = sideBox.left + "px";
     side.style.top = sideBox.top + "px";

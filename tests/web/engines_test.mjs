@@ -173,7 +173,7 @@ const steps = [
   },
   {
     // index.html's line for a script that never ran is taller than the page's own: the
-    // controls stand where the settled page puts them, over the picture or below it.
+    // controls stand where the settled page puts them, beside or below the picture.
     name: "on first load the controls stand where the settled page places them",
     async run() {
       for (const size of [{ width: 1400, height: 1000 }, { width: 1300, height: 1045 }]) {

@@ -410,6 +410,23 @@ test("for a screen reader: each screen in words from the game's own texts, PAUSE
   assert.deepEqual(findings, { menu: [], table: [], paused: [], ended: [], phone: [] });
 });
 
+test("the controls never cover the picture, also where the whole window gives a larger one", async () => {
+  const { context, page } = await open();
+  await expectScreen(page, "menu_start.png");
+  // [window, the scale the whole window allows]
+  const cases = [[[640, 480], 1], [[760, 520], 1], [[880, 560], 1], [[1280, 960], 2], [[1280, 1024], 2], [[1520, 1020], 2]];
+  for (const [[width, height], k] of cases) {
+    await page.setViewportSize({ width, height });
+    await page.waitForFunction((size) => window.bloxenLayout.placed === size, `${width}x${height}@1`);
+    await page.evaluate(() => { document.getElementById("status").textContent = "A note of the page's, long enough to take two lines where the window is narrow."; });
+    await page.evaluate(() => window.bloxenLayout.place());
+    const [picture, side] = await page.evaluate(() => ["screen", "side"].map((id) => document.getElementById(id).getBoundingClientRect().toJSON()));
+    assert.equal(await page.evaluate(() => window.bloxenLayout.k), k, `${width}x${height}`);
+    assert.ok(side.top >= picture.bottom || side.left >= picture.right, `${width}x${height}: the controls ${JSON.stringify(side)} cover the picture ${JSON.stringify(picture)}`);
+  }
+  await context.close();
+});
+
 test("a speaker left silent suspends its sound after a few seconds, and a tone brings it back", async () => {
   const { context, page } = await open();
   await expectScreen(page, "menu_start.png");
