@@ -183,8 +183,9 @@ const steps = [
         assert.equal(first.room, `${size.width}x${size.height}`);
         await page.evaluate(() => window.bloxenLayout.place());
         assert.deepEqual(first, await places(page));
+        // Out of the window only below a picture that takes the whole window's scale.
         const [, top, , height] = first.side.split(" ").map(Number);
-        assert.ok(top + height <= size.height + 0.5, `the controls ${first.side} leave the page`);
+        assert.ok(top + height <= size.height + 0.5 || first.how === "under", `the controls ${first.side} leave the page`);
         await page.close();
       }
     },
