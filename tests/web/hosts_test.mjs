@@ -8,7 +8,8 @@
 import { after, before, test } from "node:test";
 import assert from "node:assert/strict";
 import { createHash } from "node:crypto";
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { spawn } from "node:child_process";
+import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
@@ -218,6 +219,64 @@ test("under a strict Content-Security-Policy the page runs whole; one that refus
                "forbids WebAssembly (its script-src needs 'wasm-unsafe-eval').");
   await refused.close();
   await strict.close();
+});
+
+// The hall of fame's server as a real process on a free loopback port, serving the built page
+// beside its own paths; resolves with its address once it listens.
+const kHall = process.env.BLOXEN_HALL;
+function startHall(dir) {
+  mkdirSync(dir, { recursive: true });
+  const hall = spawn(kHall, ["--listen", "127.0.0.1:0", "--db", join(dir, "hall.db"), "--site", kSite,
+                             "--checker", process.env.BLOXEN_CHECKER], { stdio: ["ignore", "pipe", "inherit"] });
+  return new Promise((resolve, reject) => {
+    let said = "";
+    const stopped = new Promise((done) => hall.on("exit", done));
+    stopped.then((code) => reject(new Error(`bloxen-hall ended (${code}): ${said}`)));
+    hall.stdout.on("data", (data) => {
+      said += data;
+      const at = said.match(/http:\/\/127\.0\.0\.1:(\d+)/);
+      if (at) resolve({ url: `http://127.0.0.1:${at[1]}/`, stopped, stop: () => hall.kill("SIGTERM") });
+    });
+  });
+}
+
+test("a page kept offline by a hall's server leaves the hall's own paths to it", { skip: !kHall && "BLOXEN_HALL is not set: this build has no bloxen-hall" }, async () => {
+  const hall = await startHall(join(scratch, "hall"));
+  try {
+    const context = await newContext();
+    // The game page under the hall's own Content-Security-Policy, with no refusal or error.
+    const { page } = await open({ context, url: hall.url, init: recordRefusals, quiet: true });
+    // The game's errors; the hall's plain pages (its text, their missing icon) are the server's.
+    const errors = [];
+    page.on("console", (m) => {
+      const game = !/\/(hall|healthz|metrics|api\/.*)$/.test(new URL(page.url()).pathname);
+      if (game && (m.type() === "error" || m.type() === "warning")) errors.push(`${page.url()}: ${m.text()}`);
+    });
+    page.on("pageerror", (e) => errors.push(`${page.url()}: ${e.message}`));
+    await expectScreen(page, "menu_start.png");
+    await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
+    assert.deepEqual(await page.evaluate(() => window.refused), []);
+    // The worker keeps the page for its own path and any query, and no other.
+    for (const path of ["hall", "healthz", "metrics", "api/top", "api/games/1/recording"]) {
+      await page.goto(hall.url + path);
+      assert.ok(!(await page.evaluate(() => !!document.getElementById("screen"))), `/${path} shows the game`);
+    }
+    await page.goto(hall.url + "hall");
+    assert.match(await page.textContent("h1"), /Hall of fame/);
+    // The page's own path with a query comes from the worker's cache, the server gone; the
+    // hall's table does not.
+    hall.stop();
+    await hall.stopped;
+    for (const query of ["?watch=3", "?challenge", "index.html?watch=3"]) {
+      await page.goto(hall.url + query);
+      await expectScreen(page, "menu_start.png");
+    }
+    assert.deepEqual(errors, []);
+    await assert.rejects(page.goto(hall.url + "hall"));
+    await context.close();
+  } finally {
+    hall.stop();
+  }
 });
 
 // A phone at the name entry, played there on the keyboard (the keys' rules are another test's).
