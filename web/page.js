@@ -17,10 +17,16 @@
 
   // The status line: why the game cannot start, else why scores are not kept, else a lost
   // keyboard, else the last note. It stands below the buttons, so it never moves them.
+  // A note goes after a while; the other lines stand while what they say holds.
   const lines = { start: "", storage: "", note: "", focus: "" };
+  const kNoteMs = 6000;
+  let noteTimer = 0;
   function say(kind, text) {
     lines[kind] = text;
     status.textContent = lines.start || lines.storage || lines.focus || lines.note;
+    if (kind !== "note") return;
+    clearTimeout(noteTimer);
+    if (text) noteTimer = setTimeout(() => say("note", ""), kNoteMs);
   }
   store.onFailure = (text) => say("storage", text);
   say("start", "");  // the page's line for a script that never ran
@@ -466,7 +472,7 @@
   start();
   // Only a device that can touch fetches the on-screen keys, while the game starts; without
   // them it is played by keyboard.
-  if (navigator.maxTouchPoints > 0 || matchMedia("(any-pointer: coarse)").matches) {
+  if (layout.touch) {
     const script = document.createElement("script");
     script.src = "touch.js";
     script.onload = () => {

@@ -20,8 +20,7 @@
   ];
   // Escape ends the program: it counts only when held this long (page.css shows it filling).
   const kEscapeHoldMs = 700;
-  // kColumn: CSS px of a column of keys beside the picture.
-  const touch = { game: null, typing: false, shown: false, kColumn: 180 };
+  const touch = { game: null, typing: false, shown: false };
 
   // A key pressed on the canvas, by the page's one way of sending keys. After the end the game
   // takes no keys: Space plays again, as the page's button does.
@@ -151,8 +150,11 @@
   // file came.
   canvas.addEventListener("click", (e) => { if (touch.typing) e.stopImmediatePropagation(); }, true);
 
-  // No pull-to-refresh or scrolling while the controls are up, where touch-action is not enough.
-  document.addEventListener("touchmove", (e) => { if (touch.shown) e.preventDefault(); }, { passive: false });
+  // No pull-to-refresh or scrolling while the controls are up, where touch-action is not enough;
+  // only the page's controls scroll, in their room, when they outgrow it.
+  document.addEventListener("touchmove", (e) => {
+    if (touch.shown && !e.target.closest("#side")) e.preventDefault();
+  }, { passive: false });
 
   function show(shown) {
     if (shown === touch.shown) return;
@@ -187,10 +189,6 @@
     show(true);
     if (!e.target.closest("button, input")) e.preventDefault();
   }, true);
-
-  // The controls grow (a question, a note): the picture makes room, so they stay on the screen.
-  new ResizeObserver(() => touch.shown && window.bloxenLayout && window.bloxenLayout.place())
-    .observe(document.getElementById("side"));
 
   touch.textEntry = textEntry;
   // Named before it shows: the layout it asks for looks for it.

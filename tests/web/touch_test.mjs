@@ -18,7 +18,7 @@ import { chromium } from "playwright-core";
 
 import {
   canvasPixels, complaints, differing, env, expectedPixels, expectScreen as screen, kLowTable,
-  kSite, launch, loadTable, open as openPage, pickFile, pieceLeft, readPng, savedTable,
+  kSite, launch, loadTable, open as openPage, pickFile, pieceLeft, playToNameEntry, readPng, savedTable,
 } from "./helpers.mjs";
 import { serve } from "./serve.mjs";
 
@@ -131,14 +131,71 @@ test("the keys sit beside or below the picture, upright and on its side; a key p
     assert.ok(!(await page.evaluate(() => document.body.classList.contains("touch"))), "the keys stay after a key press");
     await tap(page, null);
     assert.ok(await page.evaluate(() => document.body.classList.contains("touch")), "no keys after a touch");
-    // A question of the page's (a table offered) stays on the screen: the picture makes room.
+    // A question of the page's (a table offered) stays on the screen: the controls scroll to
+    // it in the room the picture leaves.
     await pickFile(page, kLowTable);
     await page.waitForSelector("#confirm:not([hidden])");
     await page.waitForTimeout(100);
     const answer = rect(await page.locator("#replace").boundingBox());
-    const shrunk = rect(await page.locator("#screen").boundingBox());
-    assert.ok(answer.bottom <= viewport.height && !overlap(answer, shrunk), `${name}: the question is off the screen`);
+    assert.ok(answer.bottom <= viewport.height + 0.5 && !overlap(answer, picture), `${name}: the question is off the screen`);
     await page.touchscreen.tap(...(await centre(page, "#keep")));
+    await context.close();
+  }
+});
+
+// The picture's size and place follow from the window and the device's kind alone: whatever
+// the controls show or a key puts away, the canvas keeps its box and its whole scale.
+test("the picture keeps its size and crispness whatever the controls show, on a phone on its side and a touch laptop", async () => {
+  const picture = (page) => page.evaluate(() => {
+    const r = document.getElementById("screen").getBoundingClientRect();
+    return `${r.x},${r.y} ${r.width}x${r.height} at ${window.bloxenLayout.k}x`;
+  });
+  const touchLaptop = () => env.browser.newContext({ viewport: { width: 1366, height: 768 }, hasTouch: true,
+                                                      acceptDownloads: true });
+  // [the device, what it did, the scale it keeps]
+  const cases = [
+    [() => phone(kLandscape), "Sound switched off and on", 2, async (page, same) => {
+      for (const state of ["off", "on"]) {
+        await page.touchscreen.tap(...(await centre(page, "#mute")));
+        await page.waitForTimeout(100);
+        await same(`Sound ${state}`);
+      }
+    }],
+    [() => phone(kLandscape), "a Load, its note and Undo", 2, async (page, same) => {
+      await loadTable(page, kLowTable);
+      await page.waitForSelector("#undo:not([hidden])");
+      assert.match(await page.textContent("#status"), /is the table now/);
+      await same("the note shown");
+      // The note goes after a while; Undo stays.
+      await page.waitForFunction(() => document.getElementById("status").textContent === "", null, { timeout: 10000 });
+      assert.ok(await page.isVisible("#undo"));
+    }],
+    [() => phone(kLandscape), "the name entry, its input shown", 2, async (page) => {
+      await loadTable(page, kLowTable);
+      await playToNameEntry(page);
+      await tap(page, null);
+      await page.waitForFunction(() => document.body.classList.contains("typing"));
+      await page.waitForTimeout(100);
+      const input = rect(await page.locator("#name").boundingBox());
+      assert.ok(input.bottom <= kLandscape.height, "the name's input is off the screen");
+    }],
+    [touchLaptop, "its first key", 1, async (page) => {
+      assert.ok(await page.evaluate(() => document.body.classList.contains("touch")), "no on-screen keys");
+      await page.keyboard.press("ArrowDown");
+      await screen(page, "menu_markers_highscore.png");
+      assert.ok(!(await page.evaluate(() => document.body.classList.contains("touch"))), "the keys stay after a key");
+    }],
+  ];
+  for (const [device, what, k, act] of cases) {
+    const context = await device();
+    const page = await open(context);
+    await screen(page, "menu_start.png");
+    const before = await picture(page);
+    assert.ok(before.endsWith(` at ${k}x`), `before ${what}: ${before}`);
+    const same = async (when) => assert.equal(await picture(page), before, `${what}: ${when}`);
+    await act(page, same);
+    await page.waitForTimeout(100);
+    await same("after");
     await context.close();
   }
 });
