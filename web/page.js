@@ -16,8 +16,9 @@
   let touch = null;
 
   // The status line: why the game cannot start, else why scores are not kept, else a lost
-  // keyboard, else the last note. It stands below the buttons, so it never moves them.
-  // A note goes after a while; the other lines stand while what they say holds.
+  // keyboard, else the last note. It stands below the buttons, so it never moves them (on a
+  // touch screen above them: their room there may hold a row of buttons and no more). A note
+  // goes after a while; the other lines stand while what they say holds.
   const lines = { start: "", storage: "", note: "", focus: "" };
   const kNoteMs = 6000;
   let noteTimer = 0;
