@@ -19,6 +19,7 @@
 #include "hall/check_report.h"
 #include "hall/clock.h"
 #include "hall/connection_pool.h"
+#include "hall/deadline_server.h"
 #include "hall/digest.h"
 #include "hall/html.h"
 #include "hall/metrics.h"
@@ -245,13 +246,6 @@ class Hall {
     // The guards every request passes: the connection cap, the rate limits, the origin.
     bool guard(const httplib::Request& req, httplib::Response& res) {
         metrics_.request();
-        if (ConnectionPool::refusing()) {
-            res.set_header("Retry-After", "1");
-            res.set_header("Connection", "close");
-            if (req.path == "/api/games") metrics_.submission(Outcome::kBusy);
-            error(res, 503, "the hall has too many connections; try again soon");
-            return false;
-        }
         bool writes = req.method == "POST";
         if (writes && !same_origin(req)) {
             error(res, 403, "posts come from this hall's own pages only");
@@ -486,11 +480,12 @@ int serve(const Options& options) {
         log_line(std::string("cannot open the store: ") + e.what());
         return 1;
     }
-    httplib::Server svr;
+    DeadlineServer svr;
     g_server = &svr;
     std::size_t threads = std::size_t(options.threads);
     std::size_t cap = std::size_t(options.max_connections);
     svr.new_task_queue = [threads, cap] { return new ConnectionPool(threads, cap); };
+    svr.set_request_deadline(options.timeout_seconds);
     svr.set_read_timeout(options.timeout_seconds, 0);
     svr.set_write_timeout(options.timeout_seconds, 0);
     svr.set_keep_alive_timeout(2);

@@ -128,12 +128,13 @@ TEST_F(HallGuards, SigtermFinishesTheSubmissionInFlight) {
     EXPECT_EQ(body_of(again.client()->Get("/api/top"))["entries"].size(), 1u);
 }
 
-// A client that sends half a request and waits holds its connection only until the read
-// timeout; connections past the cap are told busy at once.
+// Clients that send a request slowly, a header line every half second, are dropped at the
+// request's deadline (one second here) however often they send; a connection past the cap
+// is told busy at once, before it has sent its request whole.
 TEST_F(HallGuards, SlowClientsAndTooManyConnectionsDoNotStopTheHall) {
     HallServer hall(folder.path,
-                    {"--db", db(), "--timeout", "1", "--threads", "2", "--max-connections", "2"});
-    auto open_slow = [&] {
+                    {"--db", db(), "--timeout", "1", "--threads", "2", "--max-connections", "4"});
+    auto connect_half = [&] {
         int fd = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in a{};
         a.sin_family = AF_INET;
@@ -141,25 +142,46 @@ TEST_F(HallGuards, SlowClientsAndTooManyConnectionsDoNotStopTheHall) {
         a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         EXPECT_EQ(connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
         const char half[] = "GET /api/top HTTP/1.1\r\nHost: x\r\n";
-        EXPECT_GT(write(fd, half, sizeof half - 1), 0);
+        EXPECT_GT(send(fd, half, sizeof half - 1, MSG_NOSIGNAL), 0);
         return fd;
     };
-    int slow1 = open_slow(), slow2 = open_slow();
+    // True when the hall closed the connection within the 8 s it trickles.
+    auto trickle = [&] {
+        int fd = connect_half();
+        bool dropped = false;
+        for (int i = 0; i < 16 && !dropped; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            char c;
+            std::string line = "X-Slow: " + std::to_string(i) + "\r\n";
+            dropped = recv(fd, &c, 1, MSG_DONTWAIT) == 0 ||
+                      send(fd, line.data(), line.size(), MSG_NOSIGNAL) < 0;
+        }
+        close(fd);
+        return dropped;
+    };
+    std::vector<std::future<bool>> tricklers;
+    for (int i = 0; i < 3; ++i) tricklers.push_back(std::async(std::launch::async, trickle));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    auto busy = hall.client()->Get("/api/top");
-    ASSERT_TRUE(busy);
-    EXPECT_EQ(busy->status, 503);
-    // The slow ones are dropped at their timeout; then the hall serves again.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-    timeval wait{3, 0};
-    setsockopt(slow1, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
-    char answer[512];
-    ssize_t got;
-    while ((got = read(slow1, answer, sizeof answer)) > 0) {
-    }
-    EXPECT_EQ(got, 0) << "the slow connection is still open";
-    close(slow1);
-    close(slow2);
+    auto normal = std::async(std::launch::async, [&] {
+        auto c = hall.client();
+        c->set_read_timeout(5);
+        auto r = c->Get("/api/top");
+        return r ? r->status : -1;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+    int busy = connect_half();
+    timeval wait{0, 900000};
+    setsockopt(busy, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    char answer[512] = {};
+    ssize_t got = recv(busy, answer, sizeof answer - 1, 0);
+    close(busy);
+    EXPECT_GT(got, 0) << "no answer before the request was whole";
+    EXPECT_EQ(std::string(answer).rfind("HTTP/1.1 503", 0), 0u) << answer;
+    EXPECT_NE(std::string(answer).find("Retry-After: 1"), std::string::npos) << answer;
+
+    EXPECT_EQ(normal.get(), 200);
+    for (auto& t : tricklers) EXPECT_TRUE(t.get()) << "a trickling client kept its worker";
     EXPECT_EQ(hall.client()->Get("/api/top")->status, 200);
 }
 
