@@ -159,8 +159,19 @@ CheckRun run_check(const std::string& checker, std::string_view recording,
     if (timed_out || too_long) kill(-pid, SIGKILL), kill(pid, SIGKILL);
     for (auto& p : fds)
         if (p.fd >= 0) close(p.fd);
+    // A verifier that closed its outputs may still run: it too is waited for only until the
+    // deadline.
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    for (;;) {
+        pid_t got = waitpid(pid, &status, timed_out || too_long ? 0 : WNOHANG);
+        if (got < 0 && errno == EINTR) continue;
+        if (got != 0) break;
+        if (std::chrono::steady_clock::now() >= deadline) {
+            timed_out = true;
+            kill(-pid, SIGKILL), kill(pid, SIGKILL);
+            continue;
+        }
+        usleep(2000);
     }
     // Whatever the verifier may have started dies with it.
     kill(-pid, SIGKILL);

@@ -3,7 +3,8 @@
 // many distinct games quickly. Lines it reads:
 //   game SCORE ROWS PIECES TICKS [NAME]   a finished game, from the last `seed` line's seed
 //   open SCORE                             a game that did not end
-//   # fake crash|loop|memory|garbage|refuse|implausible|write|sleep MS
+//   # fake crash|loop|memory|garbage|refuse|implausible|write|detach|
+//          digest|sleep MS
 #include <openssl/sha.h>
 #include <unistd.h>
 
@@ -72,11 +73,18 @@ int main(int argc, char** argv) {
                 return 2;
             }
             if (what == "implausible") plausible = false;
+            if (what == "digest") hex[0] = hex[0] == '0' ? '1' : '0';  // another recording's
             if (what == "write") {
                 // Whatever it tries, the file-size limit keeps it from writing.
                 FILE* f = std::fopen("DATA.BLS", "w");
                 if (f && (std::fputs("x", f) < 0 || std::fflush(f) != 0)) return 1;
                 if (!f) return 1;
+            }
+            if (what == "detach") {
+                // Its outputs closed, it lingers: the hall must not wait for it for ever.
+                close(1);
+                close(2);
+                sleep(600);
             }
             if (what == "sleep") {
                 long ms = 0;

@@ -114,6 +114,10 @@ TEST_P(StoreCase, BadSubmissionsAreRefusedAndChangeNothing) {
         {"verifier loops", "# fake loop\n", "", 422, "could not be verified"},
         {"verifier eats memory", "# fake memory\n", "", 422, "could not be verified"},
         {"verifier prints garbage", "# fake garbage\n", "", 422, "could not be verified"},
+        {"verifier closes its outputs and lingers", "# fake detach\n", "", 422,
+         "could not be verified"},
+        {"verifier reports another recording's digest",
+         recording({"5 1 1 1 A"}, "", "# fake digest\n"), "", 422, "could not be verified"},
         {"verifier tries to write", "# fake write\ngame 5 1 1 1 A\n", "", 422,
          "could not be verified"},
     };
@@ -131,6 +135,7 @@ TEST_P(StoreCase, BadSubmissionsAreRefusedAndChangeNothing) {
     EXPECT_EQ(top["entries"][0]["name"], "KEPT");
     EXPECT_FALSE(std::filesystem::exists(folder.path / "DATA.BLS"));
     EXPECT_NE(hall.log().find("could not be verified: killed by signal"), std::string::npos);
+    EXPECT_NE(hall.log().find("the verifier's digest is not the recording's"), std::string::npos);
     // And the next good one is served.
     EXPECT_EQ(submit(*c, recording({"5 1 1 1"}, "after"), "?name=N%C3%96")->status, 201);
     EXPECT_EQ(body_of(c->Get("/api/top"))["entries"][1]["name"], "N\u00d6");
