@@ -7,18 +7,22 @@
 #include <filesystem>
 #include <thread>
 
+#include "hall/client_address.h"
+
 namespace hall {
 namespace {
 
 constexpr const char* kUsage =
     "usage: bloxen-hall [--listen ADDR:PORT] [--db PATH|postgresql://...] [--site DIR]\n"
-    "                   [--checker BLOXEN] [--allow-origin ORIGIN] [--verifiers N] [--queue N]\n"
+    "                   [--checker BLOXEN] [--allow-origin ORIGIN] [--trusted-proxy ADDR]\n"
+    "                   [--verifiers N] [--queue N]\n"
     "                   [--check-cpu S] [--check-wall S] [--check-memory MIB] [--live-slack S]\n"
     "                   [--submit-rate PER_S] [--submit-burst N] [--read-rate PER_S]\n"
     "                   [--read-burst N] [--max-connections N] [--threads N] [--timeout S]\n"
     "                   [--help] [--version]\n"
     "The hall of fame of BLOXEN X: every score is the one its recording gives when\n"
-    "`bloxen --check` replays it. Defaults: --listen 127.0.0.1:8080 --db hall.db.\n";
+    "`bloxen --check` replays it. Defaults: --listen 127.0.0.1:8080 --db hall.db\n"
+    "--site " BLOXEN_HALL_SITE " (the game's page, as `make web` builds it).\n";
 
 template <class T>
 bool number(const std::string& text, T* out) {
@@ -79,6 +83,10 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
             o.checker = v;
         } else if (a == "--allow-origin") {
             o.allow_origin = v;
+        } else if (a == "--trusted-proxy") {
+            auto address = normal_address(v);
+            ok = address.has_value();
+            if (ok) o.trusted_proxy = *address;
         } else if (a == "--clock-file") {
             o.clock_file = v;
         } else if (a == "--verifiers") {

@@ -13,6 +13,7 @@ struct Options {
     std::string site;          // the game's page, served at /
     std::string checker;       // the `bloxen` that verifies
     std::string allow_origin;  // another origin whose pages may post to the hall
+    std::string trusted_proxy;  // the hall's own proxy, whose X-Forwarded-For names the client
     std::string clock_file;    // tests: the wall time in ms is read from this file
     int verifiers = 0;         // at most this many checks at once (0: one per core)
     int queue = 0;             // submissions waiting for a verifier (0: four per verifier)

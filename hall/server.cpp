@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "hall/check_report.h"
+#include "hall/client_address.h"
 #include "hall/clock.h"
 #include "hall/connection_pool.h"
 #include "hall/deadline_server.h"
@@ -251,13 +252,19 @@ class Hall {
             error(res, 403, "posts come from this hall's own pages only");
             return false;
         }
-        if (!(writes ? submits_ : reads_).take(req.remote_addr)) {
+        if (!(writes ? submits_ : reads_).take(client(req))) {
             if (req.path == "/api/games") metrics_.submission(Outcome::kRateLimited);
             res.set_header("Retry-After", writes ? "10" : "1");
             error(res, 429, "too many requests; slow down");
             return false;
         }
         return true;
+    }
+
+    std::string client(const httplib::Request& req) const {
+        std::size_t hops = req.get_header_value_count("X-Forwarded-For");
+        std::string last = hops ? req.get_header_value("X-Forwarded-For", hops - 1) : "";
+        return client_of(req.remote_addr, last, options_.trusted_proxy);
     }
 
     bool same_origin(const httplib::Request& req) const {
@@ -335,7 +342,7 @@ class Hall {
             report.reset();
         }
         if (!report) {
-            log_line("submission from " + req.remote_addr + " could not be verified: " +
+            log_line("submission from " + client(req) + " could not be verified: " +
                      (run.outcome == CheckRun::kReported ? "unreadable report" : run.detail));
             return refuse(Outcome::kUnverified, 422, "the recording could not be verified");
         }

@@ -60,6 +60,42 @@ TEST_F(HallGuards, EachClientHasItsBucketOfSubmissions) {
     EXPECT_EQ(c->Get("/api/top")->status, 200);  // reads have a bucket of their own
 }
 
+// Behind the hall's own proxy each player has a bucket, named by the hop the proxy added;
+// an IPv6 player by the /64. The header of anyone else counts for nothing.
+TEST_F(HallGuards, BehindItsProxyEachPlayerHasABucket) {
+    auto ticket = [](httplib::Client& c, const char* forwarded) {
+        httplib::Headers h;
+        if (*forwarded) h.emplace("X-Forwarded-For", forwarded);
+        return c.Post("/api/tickets", h, "", "text/plain")->status;
+    };
+    struct Case {
+        const char* forwarded;
+        int status;
+    };
+    const Case behind[] = {
+        {"10.0.0.1", 201},
+        {"10.0.0.1", 429},
+        {"6.6.6.6, 10.0.0.2", 201},   // the last hop is the proxy's
+        {"10.0.0.2, 10.0.0.1", 429},  // the ones before it the client's to invent
+        {"2001:db8:1:2::1", 201},
+        {"2001:db8:1:2:ffff::9", 429},  // the same /64
+        {"2001:db8:1:3::1", 201},
+        {"::ffff:10.0.0.1", 429},  // the same host, written otherwise
+        {"not an address", 201},   // counted as the proxy itself
+        {"", 429},
+    };
+    HallServer proxied(folder.path, {"--db", db(), "--submit-burst", "1", "--submit-rate", "0",
+                                     "--trusted-proxy", "127.0.0.1"});
+    auto c = proxied.client();
+    for (const Case& k : behind) EXPECT_EQ(ticket(*c, k.forwarded), k.status) << k.forwarded;
+    EXPECT_EQ(proxied.stop(), 0);
+
+    HallServer direct(folder.path, {"--db", db(), "--submit-burst", "1", "--submit-rate", "0"});
+    c = direct.client();
+    EXPECT_EQ(ticket(*c, "10.0.0.1"), 201);
+    EXPECT_EQ(ticket(*c, "10.0.0.2"), 429);
+}
+
 TEST_F(HallGuards, PostsFromAnotherSiteAreRefusedUnlessAllowed) {
     HallServer hall(folder.path, {"--db", db(), "--allow-origin", "https://friend.example"});
     auto c = hall.client();
