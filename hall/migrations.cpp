@@ -51,6 +51,9 @@ constexpr Migration kMigrations[] = {
         CREATE UNIQUE INDEX recordings_by_played ON recordings(played_sha256);)",
      R"(ALTER TABLE recordings ADD COLUMN played_sha256 TEXT;
         CREATE UNIQUE INDEX recordings_by_played ON recordings(played_sha256);)"},
+    // Old tickets are deleted as new ones are issued.
+    {3, "CREATE INDEX tickets_by_issued ON tickets(issued_ms);",
+     "CREATE INDEX tickets_by_issued ON tickets(issued_ms);"},
 };
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "hall/store.h"
 
+#include <algorithm>
+
 #include "hall/check_report.h"
 #include "hall/clock.h"
 #include "hall/compress.h"
@@ -7,6 +9,10 @@
 
 namespace hall {
 namespace {
+
+// No game lasts a day: a game is live within at most a day and the slack of its ticket, and
+// older tickets can be forgotten.
+constexpr std::int64_t kLongestGameMs = 24 * 3600 * 1000;
 
 constexpr const char* kColumns =
     "id, name, score, rows_cleared, pieces, ticks, seed, live, challenge, time_ms";
@@ -139,7 +145,8 @@ Saved Store::save(const std::string& sha256, const std::string& played_sha256,
                     {g.ticket});
                 if (!issued.empty()) {
                     std::int64_t took = now_ms - number(issued[0].at(0));
-                    live = took >= 0 && took <= ticks_ms(g.ticks) + live_slack_ms_;
+                    std::int64_t played = std::min(ticks_ms(g.ticks), kLongestGameMs);
+                    live = took >= 0 && took <= played + live_slack_ms_;
                 }
             }
             Entry e{0,      g.name,   g.score,
@@ -202,6 +209,9 @@ std::optional<std::string> Store::recording(std::int64_t id) {
 
 void Store::add_ticket(const std::string& id, std::int64_t now_ms) {
     with([&](Connection& c) {
+        // What no game can use any more goes as the next one comes, used or not.
+        c.query("DELETE FROM tickets WHERE issued_ms < $1",
+                {now_ms - kLongestGameMs - live_slack_ms_});
         c.query("INSERT INTO tickets (id, issued_ms) VALUES ($1, $2)", {id, now_ms});
         return 0;
     });

@@ -6,6 +6,7 @@
 #include <set>
 #include <thread>
 
+#include "hall/sql.h"
 #include "store_cases.h"
 
 namespace hall_test {
@@ -183,6 +184,36 @@ TEST_P(StoreCase, LiveNeedsAnUnusedTicketOfThisHallSentInTime) {
     page = c->Get("/hall?period=all&live=0");
     EXPECT_EQ(page->body.find(">LIV<"), std::string::npos);
     EXPECT_NE(page->body.find("SLO"), std::string::npos);
+}
+
+// A ticket older than the longest game and the slack can prove nothing: it is deleted when
+// the next is issued, whether it was used or not.
+TEST_P(StoreCase, TicketsNoGameCanUseAreDeletedAsNewOnesAreIssued) {
+    auto clock = folder.path / "clock";
+    const std::int64_t start = 1800000000000, day = 86400000, slack = 60000;
+    write_text(clock, std::to_string(start));
+    HallServer hall(folder.path,
+                    {"--db", db(), "--clock-file", clock.string(), "--live-slack", "60"});
+    auto c = hall.client();
+    auto ticket = [&](std::int64_t at) {
+        write_text(clock, std::to_string(at));
+        auto r = c->Post("/api/tickets", "", "text/plain");
+        EXPECT_EQ(r->status, 201);
+        return body_of(r)["ticket"].get<std::string>();
+    };
+    auto tickets = [&] {
+        auto store = hall::open_database(db())->connect();
+        std::set<std::string> ids;
+        for (auto& row : store->query("SELECT id FROM tickets")) ids.insert(*row.at(0));
+        return ids;
+    };
+    std::string used = ticket(start), unused = ticket(start + 1000);
+    write_text(clock, std::to_string(start + 2000));
+    ASSERT_EQ(submit(*c, "# ticket " + used + "\nseed 3\ngame 5 1 1 1 A\n")->status, 201);
+    std::string kept = ticket(start + day + slack);  // both still within reach
+    EXPECT_EQ(tickets(), (std::set<std::string>{used, unused, kept}));
+    std::string fresh = ticket(start + day + slack + 1500);
+    EXPECT_EQ(tickets(), (std::set<std::string>{kept, fresh}));
 }
 
 TEST_P(StoreCase, TheDailyChallengeKeepsItsSeedAndRanksOnlyThatDaysGames) {
