@@ -17,8 +17,11 @@ bool RateLimit::take(const std::string& client) {
         return std::min(burst_,
                         b.tokens + rate_ * std::chrono::duration<double>(now - b.at).count());
     };
-    if (buckets_.size() > kPruneAt)
+    // At most once a second: a flood of new clients would otherwise scan them all each time.
+    if (buckets_.size() > kPruneAt && now - pruned_ >= std::chrono::seconds(1)) {
+        pruned_ = now;
         std::erase_if(buckets_, [&](const auto& kv) { return refilled(kv.second) >= burst_; });
+    }
     auto [it, fresh] = buckets_.try_emplace(client, Bucket{burst_, now});
     Bucket& b = it->second;
     if (!fresh) b.tokens = refilled(b);

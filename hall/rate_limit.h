@@ -22,6 +22,7 @@ class RateLimit {
     const double rate_, burst_;
     std::mutex mutex_;
     std::unordered_map<std::string, Bucket> buckets_;
+    std::chrono::steady_clock::time_point pruned_{};
 };
 
 }  // namespace hall
