@@ -25,6 +25,7 @@
 #include "hall/html.h"
 #include "hall/metrics.h"
 #include "hall/rate_limit.h"
+#include "hall/site_files.h"
 #include "hall/store.h"
 #include "hall/submission.h"
 #include "hall/verifier.h"
@@ -236,7 +237,8 @@ class Hall {
         svr.Options(R"(/api/.*)",
                     [](const httplib::Request&, httplib::Response& res) { res.status = 204; });
         if (!options_.site.empty() && std::filesystem::is_directory(options_.site)) {
-            svr.set_mount_point("/", options_.site);
+            site_real_ = std::filesystem::canonical(options_.site);
+            svr.set_mount_point("/", site_real_.string());
             svr.set_file_extension_and_mimetype_mapping("webmanifest", "application/manifest+json");
         } else {
             log_line("no game page at " + options_.site + ": / answers 404");
@@ -247,6 +249,11 @@ class Hall {
     // The guards every request passes: the connection cap, the rate limits, the origin.
     bool guard(const httplib::Request& req, httplib::Response& res) {
         metrics_.request();
+        if (!site_real_.empty() && (req.method == "GET" || req.method == "HEAD") &&
+            !inside_site(site_real_, req.path)) {
+            error(res, 404, "not found");
+            return false;
+        }
         bool writes = req.method == "POST";
         if (writes && !same_origin(req)) {
             error(res, 403, "posts come from this hall's own pages only");
@@ -448,6 +455,7 @@ class Hall {
     }
 
     const Options& options_;
+    std::filesystem::path site_real_;  // empty: no site
     Clock clock_;
     Store store_;
     VerifierPool verifiers_;

@@ -138,6 +138,39 @@ TEST_F(HallGuards, TheHallPageEscapesNamesAndEveryAnswerCarriesItsPolicy) {
     EXPECT_EQ(c->Get("/healthz")->body, "ok\n");
 }
 
+// The site folder's files are served, through links inside it too; a link out of it is not
+// followed, whether it names a file or a folder.
+TEST_F(HallGuards, TheSiteServesOnlyWhatIsInsideItsFolder) {
+    namespace fs = std::filesystem;
+    fs::path site = folder.path / "site";
+    fs::create_directories(site / "assets");
+    write_text(site / "index.html", "the page\n");
+    write_text(site / "assets" / "a.css", "body{}\n");
+    write_text(folder.path / "secret.txt", "secret\n");
+    fs::create_symlink("index.html", site / "same.html");
+    fs::create_symlink("../assets", site / "assets" / "again");
+    fs::create_symlink("../secret.txt", site / "leak.txt");
+    fs::create_symlink(folder.path, site / "out");
+    fs::create_symlink(site, folder.path / "site-link");  // the folder named by a link
+    HallServer hall(folder.path, {"--db", db(), "--site", (folder.path / "site-link").string()});
+    auto c = hall.client();
+    struct Case {
+        const char* path;
+        int status;
+    };
+    for (const Case& k : std::initializer_list<Case>{{"/", 200},
+                                                     {"/same.html", 200},
+                                                     {"/assets/again/a.css", 200},
+                                                     {"/leak.txt", 404},
+                                                     {"/out/secret.txt", 404},
+                                                     {"/out/hall.db", 404}}) {
+        auto r = c->Get(k.path);
+        ASSERT_TRUE(r) << k.path;
+        EXPECT_EQ(r->status, k.status) << k.path;
+        EXPECT_EQ(r->body.find("secret"), std::string::npos) << k.path;
+    }
+}
+
 TEST_F(HallGuards, TheTopCarriesAnETagThatChangesWithTheTable) {
     HallServer hall(folder.path, {"--db", db()});
     auto c = hall.client();
