@@ -1,5 +1,5 @@
-// The hall's HTTP side: its routes, its guards (rate limits, the connection cap, origins)
-// and a graceful stop.
+// The hall's HTTP side: listening with its workers and the connection cap, and a graceful
+// stop.
 #pragma once
 
 #include "hall/options.h"
