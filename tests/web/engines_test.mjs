@@ -20,13 +20,17 @@ import { serve } from "./serve.mjs";
 const kEngine = process.env.BLOXEN_ENGINE;
 const adapter = await import(`./engines/${kEngine}.mjs`);
 const missing = adapter.missing();
+// Exit 77 is CTest's "skipped": a machine without this engine says so instead of passing.
+if (missing) {
+  console.log(`skipped: ${kEngine} cannot run here: ${missing}`);
+  process.exit(77);
+}
 let engine = null;
 let site = null;
 let scratch = "";
 
 before(async () => {
   assert.ok(kSite && kExpected, "BLOXEN_SITE and BLOXEN_EXPECTED must be set");
-  if (missing) return;
   scratch = mkdtempSync(join(tmpdir(), `bloxen-${kEngine}-`));
   site = await serve(kSite);
   engine = await adapter.launch({ url: site.url, scratch });
@@ -347,7 +351,7 @@ const steps = [
 ];
 
 for (const step of steps) {
-  const skip = missing ? `${kEngine} cannot run here: ${missing}` : step.skip?.[kEngine];
+  const skip = step.skip?.[kEngine];
   test(`${kEngine}: ${step.name}`, { skip }, async () => {
     try {
       await step.run();
