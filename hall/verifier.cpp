@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <string>
 
+#include "hall/no_writes.h"
+
 namespace hall {
 namespace {
 
@@ -65,6 +67,7 @@ void limit(int resource, rlim_t value) {
     limit(RLIMIT_NOFILE, 32);
     limit(RLIMIT_FSIZE, 0);
     limit(RLIMIT_CORE, 0);
+    forbid_writes();
     char* const argv[] = {const_cast<char*>(checker), const_cast<char*>("--check"),
                           const_cast<char*>(file), nullptr};
     char* const envp[] = {nullptr};

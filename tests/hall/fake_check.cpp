@@ -4,7 +4,8 @@
 //   game SCORE ROWS PIECES TICKS [NAME]   a finished game, from the last `seed` line's seed
 //   open SCORE                             a game that did not end
 //   # fake crash|loop|memory|garbage|refuse|implausible|write|detach|
-//          digest|sleep MS
+//          digest|truncate PATH|sleep MS
+#include <fcntl.h>
 #include <openssl/sha.h>
 #include <unistd.h>
 
@@ -79,6 +80,13 @@ int main(int argc, char** argv) {
                 FILE* f = std::fopen("DATA.BLS", "w");
                 if (f && (std::fputs("x", f) < 0 || std::fflush(f) != 0)) return 1;
                 if (!f) return 1;
+            }
+            if (what == "truncate") {
+                // A file outside its folder, emptied if the hall lets it.
+                std::string path;
+                words >> path;
+                int fd = open(path.c_str(), O_WRONLY | O_TRUNC);
+                if (fd >= 0) close(fd);
             }
             if (what == "detach") {
                 // Its outputs closed, it lingers: the hall must not wait for it for ever.

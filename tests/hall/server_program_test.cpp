@@ -1,8 +1,10 @@
 // The hall's guards and pages: the queue, the rate limits, origins, headers, the ETag, the
 // page's escaping and filters, the metrics and a graceful stop.
 #include <arpa/inet.h>
+#include <linux/landlock.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <future>
@@ -183,6 +185,26 @@ TEST_F(HallGuards, TheTopCarriesAnETagThatChangesWithTheTable) {
     auto after = c->Get("/api/top?period=week", {{"If-None-Match", etag}});
     EXPECT_EQ(after->status, 200);
     EXPECT_NE(after->get_header_value("ETag"), etag);
+}
+
+// The verifier runs as the hall does, beside its store: whatever it tries, it writes no file
+// (where the kernel has Landlock; elsewhere its other limits are all it has).
+TEST_F(HallGuards, AVerifierEmptiesNoFileOutsideItsFolder) {
+    if (syscall(SYS_landlock_create_ruleset, nullptr, 0, LANDLOCK_CREATE_RULESET_VERSION) < 1)
+        GTEST_SKIP() << "this kernel has no Landlock";
+    HallServer hall(folder.path, {"--db", db()});
+    auto c = hall.client();
+    ASSERT_EQ(submit(*c, recording({"5 1 1 1 A"}))->status, 201);
+    auto victim = folder.path / "victim";
+    write_text(victim, "kept\n");
+    for (const auto& target : {victim, folder.path / "hall.db"}) {
+        auto r = submit(*c, recording({"5 1 1 1 B"}, target.string(),
+                                      "# fake truncate " + target.string() + "\n"));
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->status, 201) << r->body;
+    }
+    EXPECT_EQ(read_text(victim), "kept\n");
+    EXPECT_EQ(body_of(c->Get("/api/top"))["entries"].size(), 3u);
 }
 
 TEST_F(HallGuards, SigtermFinishesTheSubmissionInFlight) {
