@@ -50,6 +50,10 @@ class Backend {
     // stderr already.
     virtual void say(const std::string& /*text*/) {}
 
+    // The game closed its graphics: it stands where a start of the program leaves it (a
+    // recording may begin anew there).
+    virtual void graphics_closed() {}
+
     // Flushes output (audio capture, window) before the process ends.
     virtual void shutdown() {}
 };
