@@ -104,7 +104,9 @@
 
   let game = null;
   let lastTable = null;  // the table as the ended program held it, for Save
+  let lastRecording = "";  // the session as the ended program recorded it
   let restarting = false;
+  let mode = {};  // what a mode of the hall's (hall.js) adds to the program's start
 
   // The table in the program's memory, byte for byte as it saves it.
   function tableBytes(module) {
@@ -112,11 +114,22 @@
     return module.HEAPU8.slice(at, module.HEAPU8.indexOf(0, at));
   }
 
+  // The session's recording since the page last took it, as the desktop's --record writes it.
+  function recording(module) {
+    const at = module._bloxen_recording();
+    return new TextDecoder().decode(module.HEAPU8.subarray(at, module.HEAPU8.indexOf(0, at)));
+  }
+
   // Runs the program on the stored table.
   function start() {
     $("ended").classList.remove("shown");
     game = null;
-    createBloxen({
+    let games = 0;
+    (mode.create || createBloxen)({
+      ...mode,
+      // hall.js hears of each game that begins and of each wait for a key.
+      onGame: () => hall.onGame && hall.onGame(++games),
+      onWait: () => hall.onWait && hall.onWait(),
       canvas,
       draw: layout.draw,
       speaker,
@@ -133,7 +146,10 @@
             "). Reload the page; if that does not help, the site lacks the file.");
       },
       onExit() {
-        if (game) lastTable = tableBytes(game);
+        if (game) {
+          lastTable = tableBytes(game);
+          if (game._bloxen_recording) lastRecording = recording(game);
+        }
         game = null;
         if (touch) {
           touch.game = null;
@@ -340,7 +356,34 @@
   const pads = window.bloxenPads(sendKey);
 
   $("again").addEventListener("click", () => start());
-  start();
+
+  // The hall of fame's client, hall.js, comes only where a hall serves the page (it answers
+  // api/); it works through this. Its modes (?watch=ID, ?challenge) start the program
+  // themselves, with what they add to it.
+  const hall = window.bloxenPage = {
+    canvas, side: $("side"),
+    say: (text) => say("note", text),
+    running: () => game,
+    recording: () => (game ? recording(game) : lastRecording),
+    taken: () => game && game._bloxen_recording_taken(),
+    start(added) {
+      mode = added || {};
+      if (game) restart(); else start();
+    },
+  };
+  const hallMode = /[?&](watch|challenge)\b/.test(location.search);
+  fetch("api/").then((answer) => answer.json()).then((answer) => {
+    if (answer.hall !== "bloxen-hall") throw Error();
+    const script = document.createElement("script");
+    script.src = "hall.js";
+    script.onerror = () => say("note", "The hall of fame's part of the page did not load: reload the page to have it.");
+    document.head.append(script);
+  }).catch(() => {
+    if (!hallMode) return;
+    say("note", "No hall of fame serves this page: the game plays as it always does.");
+    start();
+  });
+  if (!hallMode) start();
   // Only a device that can touch fetches the on-screen keys, while the game starts; without
   // them it is played by keyboard.
   if (navigator.maxTouchPoints > 0 || matchMedia("(any-pointer: coarse)").matches) {

@@ -117,6 +117,7 @@ class Recorder final : public Backend {
             at_start_ = false;
             if (cut_ && cut_(*book_)) begin_anew();
         }
+        if (book_ && !book_->note.empty()) put_note();
         for (;;) {
             if (!block && time_step()) return;
             if (!pending_.empty()) {
@@ -147,8 +148,15 @@ class Recorder final : public Backend {
     std::uint32_t time_seed() override {
         const std::uint32_t seed = inner_->time_seed();
         // Before the first look the script has carried out nothing: its seed stays.
-        if (book_ && started_) book_->game = true;
-        if (seed == seed_ || !started_ || !put_seed_before_last_step(seed)) return seed_;
+        if (!started_) return seed_;
+        if (book_) {
+            book_->game = true;
+            ++book_->games_begun;
+            game_at_ = -1;
+        }
+        // In memory every game gets a seed line of its own, which its notes go before.
+        if ((seed == seed_ && !book_) || !put_seed_before_last_step(seed)) return seed_;
+        if (book_) game_at_ = seed_at_;
         seed_ = seed;
         flush();
         return seed_;
@@ -182,7 +190,23 @@ class Recorder final : public Backend {
         book_->game = false;
         seed_ = 0;
         key_at_ = -1;
+        game_at_ = -1;
         begin(clock_.tick());
+    }
+
+    // The note goes in right before the seed line of its game, if that game is the last one
+    // begun and still in this recording; the places kept behind it move on by its length.
+    void put_note() {
+        const std::string note = "# " + book_->note + "\n";
+        const int game = book_->note_game;
+        book_->note.clear();
+        if (game != book_->games_begun || game_at_ < 0) return;
+        out_->insert(game_at_, note);
+        const long n = long(note.size());
+        for (long* at : {&wait_at_, &key_at_}) {
+            if (*at >= game_at_) *at += n;
+        }
+        game_at_ += n;
     }
 
     void begin(std::int32_t tick) {
@@ -197,7 +221,7 @@ class Recorder final : public Backend {
                       BLOXEN_VERSION, utc_date(std::time(nullptr)).c_str(), long(tick),
                       ms / 3600000, ms / 60000 % 60, ms / 1000 % 60);
         put(header);
-        put(script_table::block(data_file::copy()));
+        put(script_table::block(data_file::seen_bytes()));
         put(line("clock", tick));
         clock_.set_tick(tick);
         flush();
@@ -281,11 +305,13 @@ class Recorder final : public Backend {
                 wait_ = before;
                 end_wait();
             }
+            seed_at_ = tell();
             put(seed_line(seed));
             count_ticks(1);  // the tick that passed at that look
             return true;
         }
         if (key_at_ < 0 || !out_->seek(key_at_)) return false;
+        seed_at_ = key_at_;
         put(seed_line(seed));
         key_at_ = tell();
         put(key_line_);
@@ -336,6 +362,8 @@ class Recorder final : public Backend {
     KeyQueue pending_;
     std::string key_line_;
     long key_at_ = -1;
+    long seed_at_ = -1;  // where the last seed line went
+    long game_at_ = -1;  // where the seed line of the last game begun in memory is
     MemoryRecording* book_;
     RecordingCut cut_;
 };

@@ -24,8 +24,14 @@ std::unique_ptr<Backend> make_recorder(std::unique_ptr<Backend> inner, std::FILE
 
 // A recording kept in memory, for the program to send itself.
 struct MemoryRecording {
-    std::string text;   // the recording so far, whole lines only between the game's looks
-    bool game = false;  // a game began in it
+    std::string text;     // the recording so far, whole lines only between the game's looks
+    bool game = false;    // a game began in it
+    int games_begun = 0;  // in the whole session
+    // A comment (without its "# ") for game `note_game` of the session, put in at the next
+    // look right before that game's seed line; dropped when another game began since, or
+    // when the game is no longer in the recording.
+    std::string note;
+    int note_game = 0;
 };
 
 // Asked each time the game is back where a start of the program leaves it (at the menu, after

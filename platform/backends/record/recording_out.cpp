@@ -69,6 +69,11 @@ class MemoryOut final : public RecordingOut {
         return true;
     }
     long tell() const override { return long(at_); }
+    void insert(long at, const std::string& text) override {
+        if (at < 0 || std::size_t(at) > text_.size()) return;
+        text_.insert(std::size_t(at), text);
+        if (at_ >= std::size_t(at)) at_ += text.size();
+    }
     void clear() override {
         text_.clear();
         at_ = 0;

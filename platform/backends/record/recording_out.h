@@ -20,8 +20,10 @@ class RecordingOut {
     // The lines so far are whole and kept; said once and stopped when they cannot be.
     virtual void flush() {}
     virtual void close() {}
-    // Begins again with nothing written (memory only).
+    // Begins again with nothing written, and puts text in before what stands at `at`, the
+    // current place moving along (memory only).
     virtual void clear() {}
+    virtual void insert(long /*at*/, const std::string& /*text*/) {}
 };
 
 // Onto an open stream, closed at the end; `name` is the file's for messages.

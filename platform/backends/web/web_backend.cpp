@@ -99,6 +99,17 @@ EM_JS(double, ms_of_day, (), {
     return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 + d.getMilliseconds();
 });
 
+// A game begins: the seed the page gives every game (the hall's daily challenge), else -1 for
+// the clock's; the page hears of each game (hall.js asks the hall for its ticket then).
+EM_JS(double, game_seed_js, (), {
+    if (Module["onGame"]) Module["onGame"]();
+    return Module["seed"] === undefined ? -1 : Module["seed"];
+});
+
+EM_JS(void, waiting_js, (), {
+    if (Module["onWait"]) Module["onWait"]();
+});
+
 EM_JS(void, tone_js, (int hz), {
     if (Module["speaker"]) Module["speaker"]["tone"](hz);
 });
@@ -177,6 +188,7 @@ class WebBackend final : public Backend {
             keys_.repeat(steady_ms());
             return;
         }
+        waiting_js();
         while (!keyboard::waiting()) {
             present(screen_frame);
             wait(sooner(-1));
@@ -202,7 +214,10 @@ class WebBackend final : public Backend {
         tone_js(clock_.paused() ? 0 : int(hz));
     }
 
-    std::uint32_t time_seed() override { return std::uint32_t(std::time(nullptr)); }
+    std::uint32_t time_seed() override {
+        const double seed = game_seed_js();
+        return seed >= 0 ? std::uint32_t(seed) : std::uint32_t(std::time(nullptr));
+    }
 
     void text_entry(bool on) override { text_entry_js(on ? 1 : 0); }
 

@@ -29,6 +29,17 @@ extern "C" void bloxen_recording_taken() {
     anew_asked = true;
 }
 
+// A line the page writes for the recording (the hall's ticket of a game) and the session's
+// game it belongs to, counted from 1.
+extern "C" char* bloxen_note() {
+    static char text[64];
+    return text;
+}
+extern "C" void bloxen_note_for(int game) {
+    recording.note = bloxen_note();
+    recording.note_game = game;
+}
+
 void platform_start(int /*argc*/, char** /*argv*/) {
     install_backend(make_memory_recorder(make_web_backend(), recording, [](const MemoryRecording&) {
         const bool anew = anew_asked;
