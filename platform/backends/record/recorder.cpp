@@ -163,6 +163,7 @@ class Recorder final : public Backend {
     }
 
     void text_entry(bool on) override { inner_->text_entry(on); }
+    void say(const std::string& words) override { inner_->say(words); }
 
     // The game is back where a start of the program leaves it: the next look may begin a
     // recording of its own there.
