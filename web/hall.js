@@ -123,15 +123,22 @@
   const gamesIn = (text) => (text.match(/^seed /gm) || []).length;
 
   let unsentHere = false;  // a game of this page ended since the last send
+  // What programs that ended (Escape, a table loaded) left to send: [text, name needed].
+  const left = [];
+  let unnamed = false;  // one of them has had no name entry (it did not rank here, or not yet)
+  let named = false;  // the last game had its name entry
   sendButton.addEventListener("click", async () => {
     const name = nameField.value.trim();
-    const problem = nameProblem(name);
+    const needed = (unsentHere && (unnamed || !named)) || left.some(([, unnamedThere]) => unnamedThere);
+    const problem = name || needed ? nameProblem(name) : "";
     if (problem) {
       nameField.hidden = false;
       nameField.focus();
       return page.say(problem);
     }
-    try { localStorage.setItem("bloxen.hallName", name); } catch { /* not kept */ }
+    if (name) {
+      try { localStorage.setItem("bloxen.hallName", name); } catch { /* not kept */ }
+    }
     sendButton.disabled = true;
     const words = [];
     let offline = false;
@@ -142,6 +149,16 @@
       if (result.busy && !result.refused) { words.push("The hall is busy: try again in a minute."); break; }
       await keep.drop(k.key);
       words.push(result.entries ? said(result.entries) : "Not sent: " + result.refused);
+    }
+    for (const [text, unnamedThere] of left.splice(0)) {
+      if (unnamedThere && !name) continue;
+      const result = offline ? null : await post(text, name);
+      if (!result) {
+        offline = true;
+        await keep.add(text, name, gamesIn(text)).catch(() => {});
+      } else {
+        words.push(result.entries ? said(result.entries) : "Not sent: " + (result.refused || result.busy));
+      }
     }
     if (unsentHere) {
       const text = page.recording();
@@ -156,13 +173,13 @@
       }
       if (!result || !result.busy || result.refused) {
         page.taken();
-        unsentHere = false;
+        unsentHere = unnamed = false;
       }
     }
     if (offline) words.push("No network: the game is kept here, and this button sends it when the network is back.");
     sendButton.disabled = false;
     sendButton.hidden = !offline && !unsentHere;
-    nameField.hidden = sendButton.hidden;
+    nameField.hidden = sendButton.hidden || !name;
     page.say(words.join(" ") || "Nothing to send.");
     page.canvas.focus();
   });
@@ -180,7 +197,9 @@
 
   let playing = false;
   page.onGame = (game) => {
+    if (!named && unsentHere) unnamed = true;
     playing = true;
+    named = false;
     sendButton.hidden = nameField.hidden = true;
     fetch("api/tickets", { method: "POST" }).then((answer) => answer.json()).then((answer) => {
       const module = page.running();
@@ -191,11 +210,24 @@
     }).catch(() => {});
   };
   // A game that waits for a key has ended: the game-over screen, the name, the table.
-  page.onWait = () => {
+  function ended() {
     if (!playing) return;
     playing = false;
     unsentHere = true;
-    sendButton.hidden = nameField.hidden = false;
+    sendButton.hidden = false;
+  }
+  page.onWait = ended;
+  // The name typed at the name entry goes with its game; a game without one needs the field's.
+  // A program that ends leaves what it recorded; the next one starts at its menu.
+  page.onEnd = (text) => {
+    if (unsentHere) left.push([text, unnamed || !named]);
+    playing = unsentHere = unnamed = named = false;
+    sendButton.hidden = nameField.hidden = !left.length;
+  };
+  page.onTextEntry = (on) => {
+    if (!on) return;
+    ended();
+    named = true;
   };
 
   // --- the daily challenge ---

@@ -127,7 +127,7 @@
     let games = 0;
     (mode.create || createBloxen)({
       ...mode,
-      // hall.js hears of each game that begins and of each wait for a key.
+      // hall.js hears of each game that begins, each wait for a key and each name entry.
       onGame: () => hall.onGame && hall.onGame(++games),
       onWait: () => hall.onWait && hall.onWait(),
       canvas,
@@ -136,7 +136,10 @@
       store,
       ownDialog,
       onPresent: hooks ? () => hooks.presents.push(performance.now()) : undefined,
-      onTextEntry: (on) => touch && touch.textEntry(on),
+      onTextEntry(on) {
+        if (touch) touch.textEntry(on);
+        if (hall.onTextEntry) hall.onTextEntry(on);
+      },
       onPause(paused) {
         $("paused").classList.toggle("shown", paused);
       },
@@ -149,6 +152,7 @@
         if (game) {
           lastTable = tableBytes(game);
           if (game._bloxen_recording) lastRecording = recording(game);
+          if (hall.onEnd) hall.onEnd(lastRecording);
         }
         game = null;
         if (touch) {
