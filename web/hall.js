@@ -197,6 +197,7 @@
 
   let playing = false;
   page.onGame = (game) => {
+    if (params.has("watch")) return;
     if (!named && unsentHere) unnamed = true;
     playing = true;
     named = false;
@@ -211,7 +212,7 @@
   };
   // A game that waits for a key has ended: the game-over screen, the name, the table.
   function ended() {
-    if (!playing) return;
+    if (!playing || params.has("watch")) return;
     playing = false;
     unsentHere = true;
     sendButton.hidden = false;
@@ -229,6 +230,56 @@
     ended();
     named = true;
   };
+
+  // --- watching an entry (?watch=ID) ---
+
+  // The BIOS clock's tick, in ms.
+  const kTickMs = 65536 / 1193.182;
+  const clock = (ms) => {
+    const s = Math.floor(ms / 1000);
+    return `${Math.floor(s / 60)}:${String(s % 60).padStart(2, "0")}`;
+  };
+  function watch(id) {
+    const bar = document.createElement("div");
+    bar.id = "watch";
+    const progress = document.createElement("progress");
+    const words = document.createElement("span");
+    bar.append(progress, " ", words);
+    page.side.prepend(bar);
+    fetch("api/games/" + encodeURIComponent(id) + "/recording").then((answer) => {
+      if (!answer.ok) throw Error(String(answer.status));
+      return answer.text();
+    }).then((script) => new Promise((resolve, reject) => {
+      const glue = document.createElement("script");
+      glue.src = "bloxen-watch.js";
+      glue.onload = () => resolve(script);
+      glue.onerror = () => reject(Error("bloxen-watch.js"));
+      document.head.append(glue);
+    })).then((script) => {
+      // The recording's length: its waits (the catch-ups of its clock lines are not counted).
+      const total = (script.match(/^wait \d+$/gm) || []).reduce((sum, line) => sum + Number(line.slice(5)), 0) * kTickMs;
+      progress.max = Math.max(1, total);
+      page.say(`Watching entry ${id} of the hall, as it was played: Space or \u2192 doubles the speed (up to 8\u00d7), Escape stops.`);
+      page.start({
+        create: window.createBloxenWatch,
+        script,
+        onTime(played, speed) {
+          progress.value = Math.min(played, progress.max);
+          words.textContent = `${clock(played)} / ${clock(total)}` + (speed > 1 ? ` \u00d7${speed}` : "");
+        },
+        onEnd() {
+          progress.value = progress.max;
+          words.textContent = `${clock(total)} / ${clock(total)}: the end; a key closes it.`;
+          page.watchEnded = true;
+        },
+      });
+    }).catch(() => {
+      bar.remove();
+      page.say(`The hall has no entry ${id} to watch: the game plays as it always does.`);
+      page.start({});
+    });
+  }
+  if (params.has("watch")) watch(params.get("watch"));
 
   // --- the daily challenge ---
 

@@ -10,11 +10,12 @@
 #include <vector>
 
 #include "platform/backends/backends.h"
+#include "platform/backends/desktop/desktop_host.h"
 #include "platform/backends/desktop/desktop_settings.h"
 #include "platform/backends/hall/hall_backend.h"
 #include "platform/backends/hall/hall_send.h"
+#include "platform/backends/record/paced_replay.h"
 #include "platform/backends/record/recorder.h"
-#include "platform/backends/record/replay.h"
 #include "platform/data_dir.h"
 
 namespace {
@@ -82,7 +83,8 @@ std::unique_ptr<Backend> select_backend(BackendChoice choice, std::string* error
     std::unique_ptr<Backend> desktop = make_desktop_backend(choice.desktop, error);
     if (!desktop) return nullptr;
     if (choice.replay) {
-        return make_replay(std::move(desktop), std::move(*choice.script), desktop::system_clocks());
+        return make_paced_replay(std::move(desktop), std::move(*choice.script),
+                                 [] { return desktop::system_clocks().steady_ms(); }, {});
     }
     // The hall of the settings counts when the command line names none.
     const Remembered& r = remembered();

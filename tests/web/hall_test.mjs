@@ -141,7 +141,20 @@ test("a game sent from the page is on the hall with the score its replay gives, 
   const listed = await (await fetch(new URL("hall", hall.url))).text();
   assert.match(listed, /Sender/);
   assert.match(listed, new RegExp(`href="/\\?watch=${top.entries[0].id}"`));
+  const played = await canvasPixels(page);
   await context.close();
+
+  // Watched, at eight times the pace (Space thrice): the same last picture, pixel for pixel,
+  // and nothing saved to the watcher's own table.
+  const watching = await openHall(`?watch=${top.entries[0].id}`);
+  await watching.page.waitForFunction(() => document.querySelector("#watch progress"));
+  await expectScreen(watching.page, "menu_start.png");
+  for (let i = 0; i < 3; ++i) await press(watching.page, "Space");
+  await watching.page.waitForFunction(() => /\u00d78/.test(document.getElementById("watch").textContent));
+  await watching.page.waitForFunction(() => window.bloxenPage.watchEnded, null, { timeout: 60000 });
+  assert.equal(differing(await canvasPixels(watching.page), played), 0, "the watched end");
+  assert.equal(await watching.page.evaluate(() => window.bloxenStore.saves), 0);
+  await watching.context.close();
 });
 
 test("the day's challenge: two players, the same seed and first pieces, both on its table", async () => {

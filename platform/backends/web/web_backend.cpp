@@ -362,9 +362,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void bloxen_char(int code_point) {
     if (listening && code_point > 0) listening->type(char32_t(code_point));
 }
 
-std::unique_ptr<Backend> make_web_backend() {
+std::unique_ptr<Backend> make_web_backend(bool keeps_table) {
     auto web = std::make_unique<WebBackend>();
     listening = web.get();
+    if (!keeps_table) return web;
     // Called here, not in the constructor: the build lets only our own frames wait (web/).
     web_storage::open();
     data_file::set_reread(&web_storage::refresh);
