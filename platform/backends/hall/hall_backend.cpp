@@ -12,6 +12,7 @@
 
 #include "platform/backends/hall/hall_send.h"
 #include "platform/backends/record/recorder.h"
+#include "platform/keyboard.h"
 
 namespace {
 
@@ -61,6 +62,12 @@ class Outbox {
             jobs_.push_back(path);
         }
         wake_.notify_one();
+    }
+
+    // Whether a recording is on its way (its answer not yet said).
+    bool sending() {
+        std::lock_guard lock(mutex_);
+        return !said_.empty() || (!stalled_ && (!jobs_.empty() || !texts_.empty()));
     }
 
     // The words the window should say, if an answer came.
@@ -147,6 +154,8 @@ bool cut(const MemoryRecording& recording) {
     return true;
 }
 
+// Over the recorded window: the hall's answers are said as they come; while a send is on its
+// way a wait for a key looks tick by tick rather than sleeping until the next event.
 class HallSender final : public Backend {
   public:
     explicit HallSender(std::unique_ptr<Backend> recorded) : inner_(std::move(recorded)) {}
@@ -154,7 +163,13 @@ class HallSender final : public Backend {
     void present(Frame& frame) override { inner_->present(frame); }
     void wait_for_keys(bool block) override {
         say_answers();
-        inner_->wait_for_keys(block);
+        // Back at the menu the recorder may hand over a game at this look, which goes at once.
+        while (block && (back_ || outbox->sending()) && !keyboard::waiting()) {
+            inner_->wait_for_keys(false);
+            back_ = false;
+            say_answers();
+        }
+        if (!block || !keyboard::waiting()) inner_->wait_for_keys(block);
         say_answers();
     }
     void delay(unsigned ms) override {
@@ -166,10 +181,15 @@ class HallSender final : public Backend {
     std::uint32_t time_seed() override { return inner_->time_seed(); }
     void text_entry(bool on) override { inner_->text_entry(on); }
     void say(const std::string& words) override { inner_->say(words); }
-    void graphics_closed() override { inner_->graphics_closed(); }
+    void graphics_closed() override {
+        back_ = true;
+        inner_->graphics_closed();
+    }
+    // The answer to a game sent just before the end is still said.
     void shutdown() override {
-        inner_->shutdown();
         outbox->settle();
+        say_answers();
+        inner_->shutdown();
     }
 
   private:
@@ -179,6 +199,7 @@ class HallSender final : public Backend {
     }
 
     std::unique_ptr<Backend> inner_;
+    bool back_ = false;  // the game closed its graphics since the last look
 };
 
 }  // namespace
