@@ -178,7 +178,9 @@ Settings parse(int argc, char** argv, Given* given) {
             if (i + 1 == argc) {
                 const std::string what = option.value;
                 usage_error(arg + " needs " +
-                            (what == "URL" ? "a URL" : what == "NAME" ? "a name" : "a file name"));
+                            (what == "URL"    ? "a URL"
+                             : what == "NAME" ? "a name"
+                                              : "a file name"));
             }
             value = argv[++i];
         }
@@ -291,8 +293,9 @@ void platform_start(int argc, char** argv) {
     }
     if (settings.hall && (settings.script_path || settings.record_path || settings.replay_path ||
                           settings.check_path)) {
-        usage_error("--hall sends the games played in the window: not with --script, --record, "
-                    "--replay or --check");
+        usage_error(
+            "--hall sends the games played in the window: not with --script, --record, "
+            "--replay or --check");
     }
 
     if (settings.user_data && settings.working_dir) {

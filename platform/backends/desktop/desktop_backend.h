@@ -41,7 +41,6 @@ class DesktopBackend final : public Backend {
     std::int32_t bios_ticks() override;
     void tone(unsigned hz) override;
     std::uint32_t time_seed() override { return clocks_.seconds(); }
-    void say(const std::string& words) override;
     void shutdown() override;
     void text_entry(bool on) override;
     void say(const std::string& text) override { notice(text, kSaveNoticeMs); }

@@ -162,9 +162,6 @@ class Recorder final : public Backend {
         return seed_;
     }
 
-    void text_entry(bool on) override { inner_->text_entry(on); }
-    void say(const std::string& words) override { inner_->say(words); }
-
     // The game is back where a start of the program leaves it: the next look may begin a
     // recording of its own there.
     void graphics_closed() override {

@@ -17,6 +17,8 @@ std::unique_ptr<Backend> select_backend(BackendChoice choice, std::string* error
 
 std::optional<bool> remembered_user_data() {
     return std::nullopt;
+}
+
 bool hall_address(const std::string& url) {
     return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
 }
