@@ -256,8 +256,23 @@
       glue.onerror = () => reject(Error("bloxen-watch.js"));
       document.head.append(glue);
     })).then((script) => {
-      // The recording's length: its waits (the catch-ups of its clock lines are not counted).
-      const total = (script.match(/^wait \d+$/gm) || []).reduce((sum, line) => sum + Number(line.slice(5)), 0) * kTickMs;
+      // The recording's length: its waits and the clock's catch-ups (its lines "clock T"
+      // ahead of the count, by less than half a day).
+      const kTicksPerDay = 1573040;
+      let tick = null;
+      let ticks = 0;
+      for (const line of script.split("\n")) {
+        const [word, n] = line.split(" ");
+        if (word === "wait") {
+          ticks += Number(n);
+          if (tick !== null) tick += Number(n);
+        } else if (word === "clock") {
+          const ahead = tick === null ? 0 : (Number(n) - tick + kTicksPerDay) % kTicksPerDay;
+          if (ahead < kTicksPerDay / 2) ticks += ahead;
+          tick = Number(n);
+        }
+      }
+      const total = ticks * kTickMs;
       progress.max = Math.max(1, total);
       page.say(`Watching entry ${id} of the hall, as it was played: Space or \u2192 doubles the speed (up to 8\u00d7), Escape stops.`);
       page.start({
