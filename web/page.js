@@ -376,17 +376,19 @@
     },
   };
   const hallMode = /[?&](watch|challenge)\b/.test(location.search);
-  fetch("api/").then((answer) => answer.json()).then((answer) => {
-    if (answer.hall !== "bloxen-hall") throw Error();
-    const script = document.createElement("script");
-    script.src = "hall.js";
-    script.onerror = () => say("note", "The hall of fame's part of the page did not load: reload the page to have it.");
-    document.head.append(script);
-  }).catch(() => {
-    if (!hallMode) return;
-    say("note", "No hall of fame serves this page: the game plays as it always does.");
-    start();
-  });
+  // Offline there is no hall to ask (and a request that fails is an error in the console).
+  (navigator.onLine === false ? Promise.reject(Error()) : fetch("api/"))
+    .then((answer) => answer.json()).then((answer) => {
+      if (answer.hall !== "bloxen-hall") throw Error();
+      const script = document.createElement("script");
+      script.src = "hall.js";
+      script.onerror = () => say("note", "The hall of fame's part of the page did not load: reload the page to have it.");
+      document.head.append(script);
+    }).catch(() => {
+      if (!hallMode) return;
+      say("note", "No hall of fame serves this page: the game plays as it always does.");
+      start();
+    });
   if (!hallMode) start();
   // Only a device that can touch fetches the on-screen keys, while the game starts; without
   // them it is played by keyboard.

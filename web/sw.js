@@ -38,13 +38,15 @@
     await self.clients.claim();
   })()));
 
-  // What the cache lacks (another site's, anything but a GET) goes to the network as it is.
+  // What the cache lacks (another site's, anything but a GET) goes to the network as it is;
+  // without a network it is answered 503 (the page's question for a hall of fame, api/, then
+  // fails quietly rather than as an error of the page).
   // The site is one page: every navigation in it gets the page.
   self.addEventListener("fetch", (event) => {
     const request = event.request;
     event.respondWith(caches.open(name)
       .then((cache) => cache.match(request.mode === "navigate" ? "index.html" : request,
                                    { ignoreSearch: true }))
-      .then((kept) => kept || fetch(request)));
+      .then((kept) => kept || fetch(request).catch(() => new Response("", { status: 503 }))));
   });
 })();

@@ -45,8 +45,6 @@ export async function open({ context, init, url, quiet } = {}) {
   const page = await context.newPage();
   if (!quiet) {
     page.on("console", (m) => {
-      // A static host answers the page's one question for a hall of fame (api/) with 404.
-      if (m.location().url === new URL("api/", page.url()).href) return;
       if (m.type() === "error" || m.type() === "warning") complaints.push(`${m.type()}: ${m.text()}`);
     });
     page.on("pageerror", (e) => complaints.push(`page error: ${e.message}`));

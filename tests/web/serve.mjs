@@ -18,6 +18,13 @@ export function serve(root) {
     // The network gone: the connection fails, as when the browser cannot reach the site.
     if (down) return request.socket.destroy();
     const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
+    // The page asks api/ whether a hall of fame serves it. A static host answers 404, which
+    // every browser logs as an error; this one says "no hall" without one, so that the tests'
+    // "no page logged an error" keeps its meaning.
+    if (path === "/api/") {
+      response.writeHead(200, { "content-type": "application/json; charset=utf-8" });
+      return response.end("{}");
+    }
     const file = join(root, path.endsWith("/") ? path + "index.html" : path);
     try {
       const body = await readFile(file);
