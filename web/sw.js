@@ -1,8 +1,10 @@
 "use strict";
 // Keeps the page for playing without the network: every file of one version of the site in a
 // cache of that version's name, served from there. A new version is fetched whole and checked
-// file by file against the digests below (written by the build) before it takes over, and
-// then the caches of older versions go: a page never runs on files of two versions.
+// file by file against the digests below (written by the build); it then waits until no page
+// of the old one is open, or until a page's player asks for it (its Reload), and only then
+// takes over and the caches of older versions go. A page keeps its program in memory from its
+// start, so one running when another took the new version never mixes the two.
 (() => {
   const version = "@BLOXEN_SITE_VERSION@";
   const files = {@BLOXEN_SITE_FILES@};
@@ -13,14 +15,24 @@
     return Array.from(sum.subarray(0, 8), (b) => b.toString(16).padStart(2, "0")).join("");
   }
 
+  // The file of this version: from the browser's cache where it holds it (what the page
+  // fetched on the first visit), else from the site; null when neither has it.
+  async function fetchOf(file) {
+    for (const cache of ["force-cache", "no-cache"]) {
+      const response = await fetch(file, { cache });
+      if (response.ok && (await digest(await response.clone().arrayBuffer())) === files[file]) {
+        return response;
+      }
+    }
+    return null;
+  }
+
   self.addEventListener("install", (event) => event.waitUntil((async () => {
     const cache = await caches.open(name);
     try {
       for (const file in files) {
-        const response = await fetch(file, { cache: "no-store" });
-        if (!response.ok || (await digest(await response.clone().arrayBuffer())) !== files[file]) {
-          throw Error(file + " is not of version " + version);
-        }
+        const response = await fetchOf(file);
+        if (!response) throw Error(file + " is not of version " + version);
         await cache.put(file, response);
       }
     } catch (error) {
@@ -28,8 +40,11 @@
       await caches.delete(name);
       throw error;
     }
-    await self.skipWaiting();
   })()));
+
+  self.addEventListener("message", (event) => {
+    if (event.data === "take over") self.skipWaiting();
+  });
 
   self.addEventListener("activate", (event) => event.waitUntil((async () => {
     for (const key of await caches.keys()) {
@@ -39,14 +54,17 @@
   })()));
 
   // What the cache lacks (another site's, anything but a GET) goes to the network as it is;
-  // without a network it is answered 503 (the page's question for a hall of fame, api/, then
-  // fails quietly rather than as an error of the page).
+  // without a network, the page's question whether a hall of fame serves it (api/) is
+  // answered "none" here, so that a page played offline logs no failed request.
   // The site is one page: every navigation in it gets the page.
   self.addEventListener("fetch", (event) => {
     const request = event.request;
     event.respondWith(caches.open(name)
       .then((cache) => cache.match(request.mode === "navigate" ? "index.html" : request,
                                    { ignoreSearch: true }))
-      .then((kept) => kept || fetch(request).catch(() => new Response("", { status: 503 }))));
+      .then((kept) => kept || fetch(request).catch((error) => {
+        if (!request.url.endsWith("/api/")) throw error;
+        return new Response("{}", { headers: { "Content-Type": "application/json" } });
+      })));
   });
 })();
