@@ -116,7 +116,9 @@ CheckRun run_check(const std::string& checker, std::string_view recording,
     // vfork: the child only sets itself up and execs, and a server with a large heap is not
     // copied page table and all for each check.
     pid_t pid = vfork();
-    if (pid == 0) exec_child(checker.c_str(), file.c_str(), work.c_str(), out[1], err[1], limits);
+    // Named from the work folder: the verifier's refusal quotes a short name whole.
+    if (pid == 0)
+        exec_child(checker.c_str(), "../recording.script", work.c_str(), out[1], err[1], limits);
     close(out[1]);
     close(err[1]);
     if (pid < 0) {

@@ -27,6 +27,7 @@ constexpr look::Segment kFrame[] = {
 void redraw(const char* entry) {
     bar(222, 200, 388, 230);
     outtextxy(250, 200, entry);
+    keyboard::show_typed(entry);
 }
 
 }  // namespace
@@ -52,6 +53,7 @@ void getname(char* entry) {
     // by a 0, so none of it is ever shown or kept.
     // Every key is text until Enter; a phone brings up its own keyboard meanwhile.
     const keyboard::Typing typing;
+    keyboard::show_typed("");
     int i = 0;
     for (;;) {
         const int eingabe = getch();

@@ -32,10 +32,12 @@ void read_into(score (&table)[10], const std::string& path) {
 // it had read at its start, so of two copies in one folder (or two tabs of the page) the
 // later save dropped the other's new entries. When the file has changed since this run read
 // or saved it, the table is read again and this run's new entries are ranked into it as a
-// game's score always is.
-void take_in_stored(const std::string& path) {
+// game's score always is. The bytes are the file's as the save found them, with --record
+// too (it read its own copy of the run's start, and lost the other copy's entry).
+void take_in_stored(const std::string& bytes) {
     score stored[10];
-    read_into(stored, path);
+    clear(stored);
+    table_text::read_table(bytes, stored);
     for (const score& entry : ranking::unsaved) {
         const int at = ranking::make_room(stored, entry.points);
         if (at >= 0) std::memcpy(stored[at].name, entry.name, sizeof entry.name);
@@ -66,7 +68,16 @@ void savehighscores() {
     // so a failed or stopped write lost it; now a temporary file replaces it only when whole.
     std::optional<replace_file::Lock> lock;
     if (!path.empty() && !data_file::saves_in_memory()) lock.emplace(path.c_str());
-    if (!path.empty() && data_file::changed_since_seen(path)) take_in_stored(path);
+    if (!path.empty()) {
+        std::optional<std::string> stored;
+        std::string why;
+        if (!data_file::reread_stored(path, &stored, &why)) {
+            // This run's entries stay unsaved, for the next save to try again.
+            std::fprintf(stderr, "bloxen: the scores were not saved: %s\n", why.c_str());
+            return;
+        }
+        if (stored) take_in_stored(*stored);
+    }
 
     char bytes[table_text::kMaxTableBytes];
     const std::size_t size = table_text::format_table(scores, bytes);

@@ -54,6 +54,10 @@ class Backend {
     // recording may begin anew there).
     virtual void graphics_closed() {}
 
+    // What the game holds of the typed text so far (code page 437), after every change: a
+    // text input of the machine's own shows exactly that.
+    virtual void text_typed(const char* /*cp437*/) {}
+
     // Flushes output (audio capture, window) before the process ends.
     virtual void shutdown() {}
 };

@@ -19,11 +19,13 @@ std::string table_path();
 // file.
 std::string read_bytes(const std::string& path);
 
-// Whether the stored table is no longer what this run last read or saved: another copy of
-// the game has saved since. It is read afresh for this, after the platform's reread (where
-// it keeps the file elsewhere, as the page does). False before this run has read it at all,
-// and always with saves kept in memory.
-bool changed_since_seen(const std::string& path);
+// The stored table read afresh at a save, after the platform's reread (where it keeps the
+// file elsewhere, as the page does): `changed` gets its bytes when they are no longer what
+// this run last read or saved (another copy of the game has saved since), and they are what
+// this run has seen from now on. It stays empty before this run has read the file at all, and
+// always with saves kept in memory or a copy not taken from the file. False, with `why` set, when
+// the file is there but cannot be read: the save must leave it alone.
+bool reread_stored(const std::string& path, std::optional<std::string>* changed, std::string* why);
 
 // A save of the whole file: updates the copy when one is in use. True when the save stays
 // in memory, so the file itself must be left alone.
@@ -70,6 +72,9 @@ class SaveScope {
 // A save of the table to `path` failed for `why`: says so on stderr, and shows the player for a
 // few seconds where and why, and what to do, over the picture.
 void save_failed(const std::string& path, const std::string& why);
+// Tests only: the read call every read of the file goes through (null for the system's).
+using ReadCall = std::ptrdiff_t (*)(int fd, void* into, std::size_t size);
+void set_read_call(ReadCall read);
 
 // The game's reader reads no further than this; a copy need not hold more.
 inline constexpr std::size_t kMaxBytes = 64 * 1024;

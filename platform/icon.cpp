@@ -24,10 +24,11 @@ std::uint32_t shade(std::uint32_t rgb, bool light) {
 
 }  // namespace
 
-std::vector<IconRect> icon_rects(int size) {
+std::vector<IconRect> icon_rects(int size, bool maskable) {
     size = std::clamp(size, 16, 512);
     std::vector<IconRect> rects{{0, 0, size, size, kPaletteRgb[BLUE]}};
-    const int margin = size / 16;
+    // The cells' square inside a circle of 4/5 of the size: its side at most 0.8 / sqrt(2).
+    const int margin = maskable ? size * 22 / 100 : size / 16;
     const int cell = (size - 2 * margin) / kCells;
     const int edge = std::max(1, cell / 8);
     const int origin = (size - cell * kCells) / 2;
@@ -48,9 +49,9 @@ std::vector<IconRect> icon_rects(int size) {
     return rects;
 }
 
-RgbImage draw_icon(int size) {
+RgbImage draw_icon(int size, bool maskable) {
     RgbImage image;
-    for (const IconRect& r : icon_rects(size)) {
+    for (const IconRect& r : icon_rects(size, maskable)) {
         if (image.pixels.empty()) {
             image.width = image.height = r.w;
             image.pixels.assign(std::size_t(r.w) * r.h, r.rgb);

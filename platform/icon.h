@@ -14,11 +14,13 @@ struct IconRect {
     std::uint32_t rgb;
 };
 
-// The icon `size` pixels wide (16 to 512) as rectangles, the whole background first.
-std::vector<IconRect> icon_rects(int size);
+// The icon `size` pixels wide (16 to 512) as rectangles, the whole background first. A
+// maskable one keeps its cells inside the middle circle that any mask of an installed app's
+// icon leaves whole.
+std::vector<IconRect> icon_rects(int size, bool maskable = false);
 
 // A square picture `size` pixels wide (16 to 512).
-RgbImage draw_icon(int size);
+RgbImage draw_icon(int size, bool maskable = false);
 
 // The icon as a scalable picture (SVG) of its 256-pixel rectangles.
 std::string icon_svg();

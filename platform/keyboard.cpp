@@ -74,6 +74,10 @@ bool typing() {
     return typing_depth > 0;
 }
 
+void show_typed(const char* cp437_text) {
+    backend().text_typed(cp437_text);
+}
+
 }  // namespace keyboard
 
 int getch() {

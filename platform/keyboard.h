@@ -93,5 +93,7 @@ class Typing {
     Typing& operator=(const Typing&) = delete;
 };
 bool typing();
+// The text typed so far, as the game holds it, for the backend (Backend::text_typed).
+void show_typed(const char* cp437_text);
 
 }  // namespace keyboard

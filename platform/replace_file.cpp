@@ -14,6 +14,8 @@
 
 #include "platform/file_links.h"
 #include "platform/replace_file_names.h"
+#include "platform/save_turns.h"
+#include "platform/shown.h"
 
 namespace replace_file {
 
@@ -93,19 +95,69 @@ void remove_leftovers(const char* path, std::size_t max_size) {
     ::closedir(listing);
 }
 
+namespace {
+
+// Mended: two saves at once take turns everywhere, and wait a few seconds at most. The lock
+// was the folder itself, and in one that may be written but not listed (mode 333) it could not be
+// opened: the lock was left out without a word and copies lost each other's entries. There a
+// lock file beside the table stands in, made once and left.
+int open_lock(const std::string& target, std::string* why) {
+    const std::string folder = directory_of(target);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) return fd;
+    const std::string lock = target + std::string(kLockMark);
+    fd = ::open(lock.c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                create_mode());
+    const int error = fd < 0 ? errno : 0;
+    struct stat info {};
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) return fd;
+    *why = shown::name(lock) + (fd >= 0 ? std::string(" is not a plain file")
+                                        : ": " + std::string(std::strerror(error)));
+    if (fd >= 0) ::close(fd);
+    errno = error;
+    return -1;
+}
+
+save_turns::Attempt try_flock(int fd, std::string* why) {
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return save_turns::Attempt::Got;
+        if (errno == EINTR) continue;
+        if (errno == EWOULDBLOCK) return save_turns::Attempt::Busy;
+        *why = std::strerror(errno);
+        return save_turns::Attempt::Failed;
+    }
+}
+
+}  // namespace
+
 Lock::Lock(const char* path) {
     std::string why;
     const std::optional<std::string> target = file_links::target(path, &why);
-    if (!target) return;
-    const int fd = ::open(directory_of(*target).c_str(), O_RDONLY | O_CLOEXEC);
+    if (!target) return;  // the save fails for the same reason, and says so
+    const std::string folder = directory_of(*target);
+    if (const save_turns::LockFiles* files = save_turns::lock_files()) {
+        const std::string lock = *target + std::string(kLockMark);
+        const save_turns::Attempt got = save_turns::wait_for(
+            [&](std::string* reason) { return files->take(lock.c_str(), reason); }, &why);
+        if (got == save_turns::Attempt::Got) lock_file_ = lock;
+        if (got == save_turns::Attempt::Failed) save_turns::say_no_turn(folder, why, 0);
+        return;
+    }
+    const int fd = open_lock(*target, &why);
+    if (fd < 0) {
+        save_turns::say_no_turn(folder, why, errno);
+        return;
+    }
     held_ = fd;
-    if (fd < 0) return;
-    while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+    if (save_turns::wait_for([&](std::string* reason) { return try_flock(fd, reason); }, &why) ==
+        save_turns::Attempt::Failed) {
+        save_turns::say_no_turn(folder, why, 0);
     }
 }
 
 Lock::~Lock() {
     if (held_ >= 0) ::close(int(held_));
+    if (!lock_file_.empty()) save_turns::lock_files()->give(lock_file_.c_str());
 }
 
 void set_before_rename_hook(void (*hook)()) {
@@ -126,9 +178,10 @@ bool replace(const char* link_or_path, const char* bytes, std::size_t size, std:
     const char* path = target.c_str();
     struct stat old {};
     const bool had_old = ::stat(path, &old) == 0;
-    if (had_old && !S_ISREG(old.st_mode)) return fail(target + " is not a plain file");
+    if (had_old && !S_ISREG(old.st_mode)) return fail(shown::name(target) + " is not a plain file");
     // A file that may not be written is left alone, as opening it for writing would be.
-    if (had_old && ::access(path, W_OK) != 0) return fail(target + ": " + std::strerror(errno));
+    if (had_old && ::access(path, W_OK) != 0)
+        return fail(shown::name(target) + ": " + std::strerror(errno));
 
     // A name of its own for every save, beside the file it replaces: two copies of the game
     // saving at once, a file or link that happens to carry the name, or one left by a run
@@ -136,17 +189,27 @@ bool replace(const char* link_or_path, const char* bytes, std::size_t size, std:
     std::string temp_path;
     const int fd = create_temp(target, &temp_path);
     if (fd < 0) {
-        return fail("cannot make a file in " + directory_of(target) + ": " + std::strerror(errno));
+        return fail("cannot make a file in " + shown::name(directory_of(target)) + ": " +
+                    std::strerror(errno));
     }
     int error = 0;
     if (!write_all(fd, bytes, size) || ::fsync(fd) != 0) error = errno;
     if (!error && had_old) ::fchmod(fd, old.st_mode & 0777);
     if (::close(fd) != 0 && !error) error = errno;
     if (!error && before_rename) before_rename();
+    // Mended: a save replaces only a plain file, found through at most 40 links. The place is
+    // looked at again right before the rename: a pipe, a link or a directory put there while
+    // the temporary file was written is left as it is.
+    struct stat now {};
+    const bool still_plain = ::lstat(path, &now) != 0 ? errno == ENOENT : S_ISREG(now.st_mode);
+    if (!error && !still_plain) {
+        ::unlink(temp_path.c_str());
+        return fail(shown::name(target) + " is not a plain file");
+    }
     if (!error && std::rename(temp_path.c_str(), path) != 0) error = errno;
     if (error) {
         ::unlink(temp_path.c_str());
-        return fail(target + ": " + std::strerror(error));
+        return fail(shown::name(target) + ": " + std::strerror(error));
     }
     sync_directory(directory_of(target));
     return true;

@@ -27,8 +27,10 @@ bool temp_name_of(std::string_view name, std::string_view target);
 void remove_leftovers(const char* path, std::size_t max_size);
 
 // Held while a save reads the stored table again and replaces it, so that two copies of the
-// game saving at once take turns (a lock on the directory the file's links lead to; where
-// none can be had, nothing waits).
+// game saving at once take turns: a lock on the directory the file's links lead to (or a lock
+// file beside the file where the directory cannot be opened, or where the system's locks do
+// nothing: save_turns.h). A save waits a few seconds at most for it; where none can be had,
+// one line says so and the save goes ahead.
 class Lock {
   public:
     explicit Lock(const char* path);
@@ -39,6 +41,8 @@ class Lock {
   private:
     // The directory opened (its descriptor); on Windows a mutex named for it (its handle).
     std::intptr_t held_ = -1;
+    // The lock file taken through save_turns::LockFiles, to be given back.
+    std::string lock_file_;
 };
 
 // Tests only: called once the temporary file is flushed and closed, right before the rename.

@@ -14,6 +14,9 @@ namespace replace_file {
 // DATA.BLS.201912; the ending is now one no person would choose.
 inline constexpr std::string_view kTempMark = ".bloxen-save-";
 inline constexpr std::size_t kTempLetters = 8;
+// The lock file beside the table, where one is needed: the target's name and this.
+inline constexpr std::string_view kLockMark = ".bloxen-lock";
+
 // How many names a save tries before it gives up.
 inline constexpr int kTempAttempts = 100;
 

@@ -12,6 +12,7 @@
 
 #include "platform/backends/desktop/desktop_settings.h"
 #include "platform/frame.h"
+#include "platform/shown.h"
 #include "support/desktop_fake.h"
 #include "support/fixtures.h"
 
@@ -53,7 +54,13 @@ TEST(DesktopSettings, AFileIsReadAsWrittenAndALineNotUnderstoodIsPassedOver) {
         {" hall = http://127.0.0.1:8080/ \n",
          {false, true, 0, std::nullopt, "http://127.0.0.1:8080/"},
          {}},
-        {std::string("sound = y\0es\n", 13), {}, {"line 1: sound is yes or no, not 'y\\x00es'"}},
+        {"\x89PNG\r\n\x1a\n", {}, {"line 1: not name = value", "line 2: not name = value"}},
+        // What the line holds is quoted in part, and printable: a NUL never cuts it.
+        {std::string("sound = y\0es\n", 13), {}, {"line 1: sound is yes or no, not 'y?es'"}},
+        {"sound = \x1b[2J\xff\n", {}, {"line 1: sound is yes or no, not '?[2J?'"}},
+        {std::string(4000, 'x') + " = 1\n",
+         {},
+         {"line 1: no setting '" + std::string(40, 'x') + "...' (4000 bytes)"}},
     };
     for (const auto& c : cases) {
         write(path, c.text);
@@ -150,6 +157,30 @@ TEST(DesktopSettings, AFailedSaveSaysWhyAndLeavesWhatWasThere) {
     EXPECT_EQ(fixtures::read_file(dir / "blocked"), "a file");
     EXPECT_TRUE(fs::is_directory(dir / "settings" / "inside"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+}
+
+// A settings file the player made read-only (mode 444) keeps its mode: root's save replaces it
+// as such, anyone else's is refused with the reason.
+TEST(DesktopSettings, AReadOnlyFileKeepsItsMode) {
+    const fs::path dir = fixtures::temp_dir("settings-read-only");
+    const fs::path path = dir / "settings";
+    write(path, "sound = yes\n");
+    const fs::perms read_only =
+        fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(path, read_only);
+    std::string error;
+    Settings muted;
+    muted.sound = false;
+    const bool saved = desktop::save_settings(path.string(), muted, &error);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, read_only);
+    if (saved) {
+        std::string why;
+        EXPECT_EQ(desktop::load_settings(path.string(), &why)->sound, false) << why;
+    } else {
+        EXPECT_EQ(error, shown::name(path.string()) + ": Permission denied");
+        EXPECT_EQ(fixtures::read_file(path), "sound = yes\n");
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
 }
 
 // The backend at its end writes what the player changed with the window's keys and its size,

@@ -15,9 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "highscore/ranking.h"
 #include "highscore/table.h"
 #include "platform/backend.h"
 #include "platform/data_dir.h"
+#include "platform/data_file.h"
 #include "platform/replace_file.h"
 #include "support/fixtures.h"
 
@@ -318,6 +320,146 @@ TEST_F(SaveTable, AProgramKilledBeforeTheRenameLeavesTheOldFile) {
     savehighscores();
     EXPECT_EQ(read_file("DATA.BLS"), written);
     EXPECT_EQ(stray_files(), 1);
+}
+
+// A game's entry, ranked in as the name entry leaves it.
+void enter(const char* name, std::int32_t points) {
+    const int at = ranking::make_room(scores, points);
+    ASSERT_GE(at, 0);
+    set_entry(at, name, points);
+    ranking::unsaved.push_back(scores[at]);
+}
+
+// Runs `body` in a child with its stderr in err.txt; true when it exits with 0.
+bool in_child(void (*body)()) {
+    const int err = ::open("err.txt", O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(err, 2);
+        body();
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    ::close(err);
+    int status = -1;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
+// The table read at the start cannot be read again when the game saves: the file stays as it
+// is, one line says why, and the entry goes in at the next save that can read it.
+TEST_F(SaveTable, ATableThatCannotBeReadAgainIsNotSavedOver) {
+    struct Fault {
+        const char* what;
+        void (*apply)();
+        void (*undo)();
+        const char* says;
+    };
+    static const Fault faults[] = {
+        {"an I/O error",
+         [] {
+             data_file::set_read_call([](int, void*, std::size_t) -> std::ptrdiff_t {
+                 errno = EIO;
+                 return -1;
+             });
+         },
+         [] { data_file::set_read_call(nullptr); }, "DATA.BLS: Input/output error"},
+        {"no descriptor left",
+         [] {
+             rlimit limit{};
+             ::getrlimit(RLIMIT_NOFILE, &limit);
+             limit.rlim_cur = 0;
+             ::setrlimit(RLIMIT_NOFILE, &limit);
+         },
+         [] {
+             rlimit limit{};
+             ::getrlimit(RLIMIT_NOFILE, &limit);
+             limit.rlim_cur = limit.rlim_max;
+             ::setrlimit(RLIMIT_NOFILE, &limit);
+         },
+         "DATA.BLS: Too many open files"},
+        // Modes do not stop root: the child drops to nobody.
+        {"made unreadable during the game",
+         [] { fs::permissions("DATA.BLS", fs::perms::owner_write); },
+         [] { fs::permissions("DATA.BLS", fs::perms::owner_read | fs::perms::owner_write); },
+         "DATA.BLS: Permission denied"},
+    };
+    static const Fault* fault = nullptr;
+    constexpr uid_t kNobody = 65534;
+    for (const Fault& f : faults) {
+        SCOPED_TRACE(f.what);
+        fault = &f;
+        std::ofstream("DATA.BLS", std::ios::binary) << kOldFile;
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::chown(".", kNobody, kNobody), 0);
+            ASSERT_EQ(::chown("DATA.BLS", kNobody, kNobody), 0);
+        }
+        EXPECT_TRUE(in_child([] {
+            if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) ::_exit(2);
+            loadhighscores();
+            enter("NEW", 500);
+            fault->apply();
+            savehighscores();
+            fault->undo();
+            EXPECT_EQ(read_file("DATA.BLS"), kOldFile);
+            savehighscores();
+            EXPECT_EQ(read_file("DATA.BLS").substr(0, 20), "NEW:500;\r\r\nOLD:1;\r\r\n");
+        }));
+        EXPECT_EQ(read_file("err.txt"),
+                  std::string("bloxen: the scores were not saved: ") + f.says + "\n");
+    }
+}
+
+// With --record the game reads a copy of the table kept for the recording; a save still takes
+// in what another copy saved to the file meanwhile.
+TEST_F(SaveTable, ARecordingKeepsWhatAnotherCopySaved) {
+    std::ofstream("DATA.BLS", std::ios::binary) << kOldFile;
+    EXPECT_TRUE(in_child([] {
+        data_file::use_copy(std::nullopt, false);
+        loadhighscores();
+        std::ofstream("DATA.BLS", std::ios::binary) << "OTHER:700;\r\r\n" << kOldFile;
+        enter("NEW", 500);
+        savehighscores();
+        EXPECT_EQ(read_file("DATA.BLS").substr(0, 33),
+                  "OTHER:700;\r\r\nNEW:500;\r\r\nOLD:1;\r\r\n");
+    }));
+    EXPECT_EQ(read_file("err.txt"), "");
+}
+
+// Something other than a plain file put in DATA.BLS's place while the save wrote its
+// temporary file is left there, and the save fails with one line.
+TEST_F(SaveTable, WhatTakesTheFilesPlaceDuringASaveIsLeftAlone) {
+    struct Swap {
+        const char* what;
+        void (*make)();
+        fs::file_type stays;
+    };
+    static const Swap swaps[] = {
+        {"a pipe", [] { ::mkfifo("DATA.BLS", 0600); }, fs::file_type::fifo},
+        {"a link", [] { fs::create_symlink("elsewhere.bls", "DATA.BLS"); }, fs::file_type::symlink},
+        {"a directory", [] { fs::create_directory("DATA.BLS"); }, fs::file_type::directory},
+    };
+    static const Swap* swap = nullptr;
+    for (const Swap& s : swaps) {
+        SCOPED_TRACE(s.what);
+        swap = &s;
+        std::ofstream("DATA.BLS", std::ios::binary) << kOldFile;
+        std::ofstream("elsewhere.bls", std::ios::binary) << kOldFile;
+        loadhighscores();
+        set_entry(0, "NEW", 500);
+        replace_file::set_before_rename_hook([] {
+            fs::remove("DATA.BLS");
+            swap->make();
+        });
+        ::testing::internal::CaptureStderr();
+        savehighscores();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        replace_file::set_before_rename_hook(nullptr);
+        EXPECT_EQ(fs::symlink_status("DATA.BLS").type(), s.stays);
+        EXPECT_EQ(read_file("elsewhere.bls"), kOldFile);
+        EXPECT_EQ(stray_files(), 0);
+        EXPECT_EQ(err, "bloxen: the scores were not saved: DATA.BLS is not a plain file\n");
+        fs::remove_all("DATA.BLS");
+    }
 }
 
 // Sets a file's (or link's own) modification time `seconds` into the past.

@@ -5,6 +5,8 @@
 
 #if defined(BLOXEN_WEB_DIR)
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -44,6 +46,25 @@ TEST(NodeBuildTable, SavesTheTableAsTheNativeProgram) {
     fixtures::expect_table_game("node", kNode);
 }
 
+// A DATA.BLS that is a pipe reads as missing and its save is refused with one line, as the
+// native program does it (the node program once waited on the pipe for ever).
+TEST(NodeBuildTable, TakesAPipeForNoTableAsTheNativeProgram) {
+    const fs::path native_dir = fixtures::temp_dir("node-pipe-native");
+    const fs::path node_dir = fixtures::temp_dir("node-pipe");
+    for (const fs::path& dir : {native_dir, node_dir}) {
+        ASSERT_EQ(::mkfifo((dir / "DATA.BLS").c_str(), 0600), 0);
+    }
+    const std::string script = fixtures::dropped_game_script("PIPE");
+    const fixtures::RunResult native = fixtures::run_bloxen(native_dir, script);
+    const fixtures::RunResult node =
+        fixtures::run_bloxen(node_dir, script, "", "timeout 60 " + kNode);
+    EXPECT_EQ(native.status, 0) << native.err;
+    EXPECT_EQ(node.status, 0) << node.err;
+    EXPECT_EQ(native.err, "bloxen: the scores were not saved: DATA.BLS is not a plain file\n");
+    EXPECT_EQ(node.err, native.err);
+    EXPECT_TRUE(fs::is_fifo(node_dir / "DATA.BLS"));
+}
+
 // Scripts that the native program refuses with status 2 are refused alike, with the same
 // short line and no file written.
 TEST(NodeBuildScripts, RefusesWhatTheNativeProgramRefuses) {
@@ -75,6 +96,18 @@ TEST(NodeBuildScripts, RefusesWhatTheNativeProgramRefuses) {
 
 TEST(NodeBuildCheck, PrintsWhatTheNativeProgramPrints) {
     fixtures::expect_check_like_native("node", kNode);
+}
+
+// A script without an end is refused as the native program refuses it.
+TEST(NodeBuildScripts, RefusesAScriptWithoutAnEnd) {
+    const fs::path dir = fixtures::temp_dir("node-endless");
+    const fixtures::CommandResult native =
+        fixtures::run_command_line("'" BLOXEN_EXE "'", dir, "--script /dev/zero");
+    const fixtures::CommandResult node =
+        fixtures::run_command_line(kNode, dir, "--script /dev/zero");
+    EXPECT_EQ(native.status, 2);
+    EXPECT_EQ(node.status, 2);
+    EXPECT_EQ(node.output, native.output);
 }
 
 TEST(NodeBuildCommandLine, KeepsTheNativeContract) {

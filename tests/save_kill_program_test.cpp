@@ -68,12 +68,20 @@ std::vector<fs::path> leftovers(const fs::path& table_file) {
     return found;
 }
 
+class SaveKilled : public ::testing::TestWithParam<fixtures::Build> {};
+
+fixtures::ChildRun run_save(const fs::path& dir) {
+    return fixtures::finish_bloxen(
+        fixtures::start_bloxen(dir, save_script(), {}, nullptr, SaveKilled::GetParam().program),
+        dir);
+}
+
 // The table after one unkilled run from `table`.
 std::string saved_after(const fs::path& dir, const std::string& table) {
     fs::remove_all(dir);
     fs::create_directories(dir);
     std::ofstream(dir / "DATA.BLS", std::ios::binary) << table;
-    const fixtures::ChildRun run = fixtures::run_child(dir, save_script());
+    const fixtures::ChildRun run = run_save(dir);
     EXPECT_EQ(run.status, 0) << run.err;
     return fixtures::read_file(dir / "DATA.BLS");
 }
@@ -87,7 +95,8 @@ void run_and_kill(const fs::path& dir, const Place& place, const std::string& ta
     const int watch = ::inotify_init1(IN_CLOEXEC);
     ASSERT_GE(watch, 0);
     ASSERT_GE(::inotify_add_watch(watch, place.file(dir).parent_path().c_str(), IN_CREATE), 0);
-    const pid_t child = fixtures::start_bloxen(dir, save_script());
+    const pid_t child =
+        fixtures::start_bloxen(dir, save_script(), {}, nullptr, SaveKilled::GetParam().program);
     bool seen = false;
     alignas(inotify_event) char events[4096];
     const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -110,8 +119,9 @@ void run_and_kill(const fs::path& dir, const Place& place, const std::string& ta
     fixtures::finish_bloxen(child, dir);
 }
 
-TEST(SaveKilled, LeavesTheOldTableOrTheNewOneAndTheNextSaveClearsUp) {
-    const fs::path dir = fixtures::temp_dir("kill");
+// The native program and the node program alike.
+TEST_P(SaveKilled, LeavesTheOldTableOrTheNewOneAndTheNextSaveClearsUp) {
+    const fs::path dir = fixtures::temp_dir(std::string("kill-") + GetParam().name);
     const std::string old_bytes = old_table();
     const std::string new_bytes = saved_after(dir / "reference", old_bytes);
     ASSERT_EQ(new_bytes.substr(0, 9), "KILL:0;\r\r");
@@ -146,17 +156,20 @@ TEST(SaveKilled, LeavesTheOldTableOrTheNewOneAndTheNextSaveClearsUp) {
                 const auto before = fs::last_write_time(file) - std::chrono::minutes(2);
                 fs::last_write_time(file, before);
             }
-            const fixtures::ChildRun next = fixtures::run_child(run_dir, save_script());
+            const fixtures::ChildRun next = run_save(run_dir);
             ASSERT_EQ(next.status, 0) << next.err;
             EXPECT_EQ(fixtures::read_file(place.file(run_dir)),
                       on_disk == old_bytes ? new_bytes : after_new);
             EXPECT_TRUE(place.links_stay(run_dir));
             EXPECT_TRUE(leftovers(place.file(run_dir)).empty()) << "after kill " << kill;
         }
-        std::cout << place.what << ", " << kKills << " kills: " << kept_old
-                  << " kept the old table, " << kKills - kept_old << " had the new one, "
-                  << with_leftover << " left a temporary file\n";
+        std::cout << GetParam().name << ", " << place.what << ", " << kKills
+                  << " kills: " << kept_old << " kept the old table, " << kKills - kept_old
+                  << " had the new one, " << with_leftover << " left a temporary file\n";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Builds, SaveKilled, ::testing::ValuesIn(fixtures::builds()),
+                         fixtures::build_name);
 
 }  // namespace

@@ -147,4 +147,56 @@ TEST_F(SavePlace, ThatIsNoPlainFileIsRefusedWithALineAndLeftAsItWas) {
     }
 }
 
+// In a folder like /tmp (sticky, everyone may write) a link is followed only when it is the
+// player's or the folder owner's, as the system follows links there: another user's
+// DATA.BLS link must not have the save replace a file of the player's.
+TEST_F(SavePlace, AnotherUsersLinkInASharedFolderIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "making a link of another user's takes root";
+    constexpr uid_t kPlayer = 0;
+    constexpr uid_t kOther = 65534;
+    struct Case {
+        const char* what;
+        fs::perms folder_mode;
+        uid_t folder_owner;
+        uid_t link_owner;
+        bool followed;
+    };
+    const fs::perms shared = fs::perms::all | fs::perms::sticky_bit;
+    const Case cases[] = {
+        {"another user's link in a shared folder", shared, kPlayer, kOther, false},
+        {"the player's own link there", shared, kPlayer, kPlayer, true},
+        {"the folder owner's link", shared, kOther, kOther, true},
+        {"another user's link in a folder without the sticky bit", fs::perms::all, kPlayer, kOther,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path top = fs::current_path();
+        for (const auto& entry : fs::directory_iterator(".")) fs::remove_all(entry.path());
+        std::ofstream("mine.bls", std::ios::binary) << kOldFile;
+        fs::create_directory("shared");
+        fs::create_symlink("../mine.bls", "shared/DATA.BLS");
+        ASSERT_EQ(::lchown("shared/DATA.BLS", c.link_owner, c.link_owner), 0);
+        ASSERT_EQ(::chown("shared", c.folder_owner, c.folder_owner), 0);
+        fs::permissions("shared", c.folder_mode);
+        fs::current_path("shared");
+        loadhighscores();
+        set_new_entry();
+        ::testing::internal::CaptureStderr();
+        savehighscores();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        fs::current_path(top);
+        EXPECT_TRUE(fs::is_symlink("shared/DATA.BLS"));
+        if (c.followed) {
+            EXPECT_EQ(read_file("mine.bls").substr(0, 11), "NEW:500;\r\r\n");
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_EQ(read_file("mine.bls"), kOldFile);
+            EXPECT_EQ(err,
+                      "bloxen: the scores were not saved: DATA.BLS: another user's symbolic link "
+                      "in a shared folder is not followed\n");
+        }
+    }
+}
+
 }  // namespace

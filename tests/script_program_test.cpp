@@ -5,11 +5,14 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 
 #include "platform/bios_clock.h"
 #include "support/child_run.h"
 #include "support/fixtures.h"
+#include "support/two_builds.h"
 
 namespace {
 
@@ -44,6 +47,50 @@ TEST(ScriptProgram, ExitStatusesAndMessages) {
 using fixtures::ChildRun;
 using fixtures::run_child;
 
+// A name too long for the system is quoted in part, and refused for being too long: a shot of
+// that name is not taken for the high-score table's, and a script of that name cannot be read.
+TEST(ScriptProgram, ALongNameIsQuotedInPart) {
+    const std::string name(100000, 'n');
+    const std::string shown = "..." + std::string(36, 'n') + ".png (100004 bytes)";
+    const auto dir = fixtures::temp_dir("run-long-name");
+    const fixtures::RunResult shot = fixtures::run_bloxen(dir, "shot " + name + ".png\n");
+    EXPECT_EQ(shot.status, 2);
+    EXPECT_EQ(shot.err, "run.script:1: shot " + shown + ": File name too long\n");
+    const fixtures::CommandResult script =
+        fixtures::run_command_line("'" BLOXEN_EXE "'", dir, "--script " + name + ".png");
+    EXPECT_EQ(script.status, 2);
+    EXPECT_EQ(script.output, shown + ":0: cannot read script: File name too long\n");
+}
+
+// A script without an end, or longer than any script, is refused with one line and status 2
+// before it fills the memory.
+TEST(ScriptProgram, AScriptWithoutAnEndIsRefused) {
+    struct Case {
+        const char* what;
+        const char* program;  // run as PROGRAM --script FILE
+        const char* file;
+        const char* err;
+    };
+    const std::string exe = "'" BLOXEN_EXE "'";
+    const std::string too_long = ":0: larger than 67108864 bytes\n";
+    const Case cases[] = {
+        {"a device", "", "/dev/zero",
+         "/dev/zero:0: cannot read script: not a plain file or a pipe\n"},
+        {"a file over the limit", "", "huge.script", nullptr},
+        {"a pipe without an end", "yes 'wait 1' | ", "/dev/stdin", nullptr},
+    };
+    const auto dir = fixtures::temp_dir("run-endless");
+    std::ofstream(dir / "huge.script").close();
+    std::filesystem::resize_file(dir / "huge.script", (std::uintmax_t(64) << 20) + 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fixtures::CommandResult r = fixtures::run_command_line(
+            std::string(c.program) + exe, dir, std::string("--script ") + c.file);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.output, c.err ? std::string(c.err) : c.file + too_long);
+    }
+}
+
 TEST(ScriptProgram, MemoryStaysWithinTheScriptsSize) {
     // A megabyte of long key lines behind an Exit: the lines are checked, never run.
     const std::string exit_now = "key down 3\nkey space\n";
@@ -68,6 +115,44 @@ TEST(ScriptProgram, ABadScriptStopsBeforeAnythingRuns) {
     EXPECT_FALSE(std::filesystem::exists(dir / "early.png"));
 }
 
+// Past a file-size limit (ulimit -f) a write fails as on a full disk: one line with the cause,
+// no file left half written, and the program goes on or ends as it would then. The limit's
+// signal is not ignored here: the program must not die of it.
+TEST(ScriptProgram, AFileSizeLimitIsAFullDisk) {
+    struct Case {
+        const char* what;
+        std::string script;
+        int status;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"a save", fixtures::dropped_game_script("LIMIT"), 0,
+         "bloxen: the scores were not saved: DATA.BLS: File too large\n"},
+        {"a shot", "shot big.png\n", 2, "run.script:1: cannot write big.png: File too large\n"},
+    };
+    std::string old_table;
+    for (int i = 0; i < 10; ++i) old_table += "OLD" + std::to_string(i) + ":-1;\r\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto dir = fixtures::temp_dir(std::string("run-fsize-") + c.what);
+        std::ofstream(dir / "DATA.BLS", std::ios::binary) << old_table;
+        // Room for the line on stderr, not for the table or the picture.
+        const ChildRun run = fixtures::run_child(dir, c.script, {}, [] {
+            std::signal(SIGXFSZ, SIG_DFL);
+            const rlimit limit{64, 64};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(fixtures::read_file(dir / "DATA.BLS"), old_table);
+        std::set<std::string> left;
+        for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+            left.insert(entry.path().filename().string());
+        }
+        EXPECT_EQ(left, (std::set<std::string>{"DATA.BLS", "run.script", "stderr.txt"}));
+    }
+}
+
 // The data size a WAV header gives.
 std::size_t data_bytes_claimed(const std::string& wav) {
     std::size_t n = 0;
@@ -86,8 +171,10 @@ TEST(ScriptProgram, AWavThatCannotBeWrittenEndsWithStatusOneAndNoFalseHeader) {
         EXPECT_EQ(full.err, "bloxen: cannot write /dev/full: No space left on device\n") << text;
     }
 
+    // The program itself takes the limit as a full disk: the signal it brings is not ignored
+    // here.
     const ChildRun capped = run_child(dir, script, {"--wav", "out.wav"}, [] {
-        std::signal(SIGXFSZ, SIG_IGN);
+        std::signal(SIGXFSZ, SIG_DFL);
         const rlimit limit{64 * 1024, 64 * 1024};
         ::setrlimit(RLIMIT_FSIZE, &limit);
     });

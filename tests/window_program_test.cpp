@@ -319,7 +319,9 @@ TEST_F(NameEntryWindow, TextWithoutItsOwnKeyIsTypedAndClosingTheWindowSavesTheEn
     to_the_name_entry();
     ASSERT_TRUE(
         x_.run("xdotool type --delay 80 'A\xc3\xb8\xc3\xa3 \xc5\x81\xe2\x82\xac\xc3\xa9Z'"));
-    // Closed as a window manager closes a window (Alt+F4 in openbox).
+    // Closed as a window manager closes a window (Alt+F4 in openbox), once it has its keys
+    // again after the typing.
+    ASSERT_TRUE(x_.window_manager_caught_up()) << "the window manager did not answer";
     keys("alt+F4");
     EXPECT_EQ(game_.wait(10000), 0);
     EXPECT_EQ(first_name(),

@@ -277,6 +277,7 @@
       page.say(`Watching entry ${id} of the hall, as it was played: Space or \u2192 doubles the speed (up to 8\u00d7), Escape stops.`);
       page.start({
         create: window.createBloxenWatch,
+        wasm: "bloxen-watch.wasm",
         script,
         onTime(played, speed) {
           progress.value = Math.min(played, progress.max);

@@ -1,11 +1,12 @@
 "use strict";
 // Where the picture and the page's controls go. The picture gets the largest whole multiple
 // of 640x480 device pixels that fits beside or below the controls, every VGA pixel a k x k
-// block of device pixels; where not even 1x fits, it is scaled down to fit, whole. The
-// controls (#side, and whatever else is put in it) go where they leave the picture the most
-// room: beside it, below it, or over its lower border when either would cost a whole step.
-// On a touch screen the on-screen keys (touch.js, where it was loaded) take room of their own,
-// never over it.
+// block of device pixels; where not even 1x fits, it is scaled down to fit, whole. Its size
+// and place follow from the window and the device's kind alone (touch or not, known at the
+// start): the controls (#side, and whatever else is put in it) have a fixed room beside it or
+// below it, never over it, and stand in whatever room the picture leaves, so a note, a
+// button shown or a wrapped row never moves the picture. On a touch screen the on-screen keys
+// (touch.js) have room of their own, kept for them when a keyboard puts them away.
 window.bloxenLayout = (() => {
   const frame = document.getElementById("frame");
   const canvas = document.getElementById("screen");
@@ -13,6 +14,16 @@ window.bloxenLayout = (() => {
   const kWidth = 640;
   const kHeight = 480;
   const kSideWidth = 260;  // CSS px of the controls beside the picture
+  // CSS px of the controls below the picture besides the line of keys (which wraps with the
+  // width, so it is measured): their padding, a row of buttons and a status line (page.css).
+  const kBelowControls = 76;
+  // On a touch screen (page.css): a column of keys either side of a wide picture, the taller
+  // pad below a tall one, and a row of thumb-tall buttons below the picture; past those the
+  // controls scroll in their room.
+  const kPadColumn = 180;
+  const kPadsHeight = 250;
+  const kTouchControls = 62;
+  const touchKind = navigator.maxTouchPoints > 0 || matchMedia("(any-pointer: coarse)").matches;
 
   // The smallest whole number of CSS px that is also a whole number of device px. Boxes on
   // this grid are copied to the screen pixel for pixel; elsewhere (a third of a CSS px at a
@@ -37,58 +48,58 @@ window.bloxenLayout = (() => {
     return { k, w: box(kWidth * k), h: box(kHeight * k) };
   }
 
-  // How tall the controls are at `width` CSS px.
-  function sideHeight(width) {
+  // How tall the line of keys is at `width` CSS px.
+  function keysHeight(width) {
     side.style.width = width + "px";
-    return side.offsetHeight;
+    return document.getElementById("keys").offsetHeight;
   }
 
   // With the on-screen keys: on a wide screen a column of them on either side of the picture,
   // the controls below it; on a tall one the controls and then the keys below it, the keys at
   // the bottom for the thumbs. The picture takes the rest at a whole multiple from 2x up;
-  // where only 1x would fit, at 1x it would leave most of a phone's screen empty, so it
-  // fills the rest instead.
+  // where it would take less than a third of the rest, as 1x on a phone, it fills the rest
+  // instead.
   function touchPlan(w, h, ratio, grid, snap, touch) {
     const wide = w > h;
-    const keys = touch.pads;
-    const padWidth = wide ? touch.kColumn : Math.floor(w / 2);
-    for (const pad of keys) pad.style.width = padWidth + "px";
-    const keysHeight = wide ? 0 : Math.max(...keys.map((pad) => pad.offsetHeight));
-    const roomWidth = wide ? w - 2 * padWidth : w;
-    const sideAt = sideHeight(roomWidth);
-    const roomHeight = h - keysHeight - sideAt;
+    const roomWidth = wide ? w - 2 * kPadColumn : w;
+    const roomHeight = h - (wide ? 0 : kPadsHeight) - kTouchControls;
     let size = fit(roomWidth, roomHeight, ratio, grid);
-    if (size.k < 2) {
+    if (size.k < 2 && 3 * size.w * size.h < roomWidth * roomHeight) {
       const f = Math.max(0, Math.min(roomWidth / kWidth, roomHeight / kHeight));
       size = { k: f * ratio, w: kWidth * f, h: kHeight * f };
     }
-    const left = (wide ? padWidth : 0) + snap((roomWidth - size.w) / 2);
-    const top = wide ? snap((h - sideAt - size.h) / 2) : 0;
-    keys.forEach((pad, i) => {
+    const left = (wide ? kPadColumn : 0) + snap((roomWidth - size.w) / 2);
+    const top = wide ? snap((roomHeight - size.h) / 2) : 0;
+    const padWidth = wide ? kPadColumn : Math.floor(w / 2);
+    (touch ? touch.pads : []).forEach((pad, i) => {
+      pad.style.width = padWidth + "px";
       pad.style.left = (wide ? i * (w - padWidth) : i * padWidth) + "px";
-      pad.style.top = (wide ? (h - pad.offsetHeight) / 2 : h - keysHeight) + "px";
+      pad.style.top = (wide ? (h - pad.offsetHeight) / 2 : h - kPadsHeight) + "px";
     });
+    const sideTop = top + size.h;
     return { how: "touch", size, left, top,
-             side: { left: wide ? padWidth : 0, top: top + size.h, width: roomWidth } };
+             side: { left: wide ? kPadColumn : 0, top: sideTop, width: roomWidth,
+                     height: h - (wide ? 0 : kPadsHeight) - sideTop } };
   }
 
-  // Without them: beside on a wide screen when that is as large, below otherwise, over the
-  // picture's lower border when that gives a whole step more.
+  // Without them: beside on a wide screen when that is as large, below otherwise. Where the
+  // whole window gives a whole step more, the picture takes it and the controls go below it,
+  // past the window's bottom (the page scrolls to them): never over the picture, whose rows
+  // down to the well's floor hold the game's cells and text.
   function plan(w, h, ratio, grid, snap) {
-    const belowHeight = sideHeight(w);
     const beside = fit(w - kSideWidth, h, ratio, grid);
-    const below = fit(w, h - belowHeight, ratio, grid);
+    const below = fit(w, h - keysHeight(w) - kBelowControls, ratio, grid);
     const whole = fit(w, h, ratio, grid);
     let how = beside.k > below.k || (beside.k === below.k && w > h) ? "beside" : "below";
     let size = how === "beside" ? beside : below;
     if (whole.k >= 1 && Math.floor(whole.k) > Math.floor(size.k)) {
-      how = "over";
+      how = "under";
       size = whole;
     }
     const left = snap(((how === "beside" ? w - kSideWidth : w) - size.w) / 2);
-    const top = how === "below" ? 0 : snap((h - size.h) / 2);
+    const top = how === "beside" ? snap((h - size.h) / 2) : 0;
     const sideBox = how === "beside" ? { left: left + size.w, top, width: kSideWidth }
-      : { left: 0, top: how === "below" ? top + size.h : h - belowHeight, width: w };
+      : { left: 0, top: top + size.h, width: w };
     return { how, size, left, top, side: sideBox };
   }
 
@@ -101,7 +112,7 @@ window.bloxenLayout = (() => {
     const h = window.innerHeight;
     const touch = window.bloxenTouch;
     const { how, size, left, top, side: sideBox } =
-      (touch && touch.shown ? touchPlan : plan)(w, h, ratio, grid, snap, touch);
+      (touchKind ? touchPlan : plan)(w, h, ratio, grid, snap, touch);
     const crisp = Number.isInteger(size.k);
     frame.style.left = left + "px";
     frame.style.top = top + "px";
@@ -116,10 +127,10 @@ window.bloxenLayout = (() => {
       context = null;
       draw(null, 0, 0, kWidth, kHeight);
     }
-    side.classList.toggle("over-picture", how === "over");
     side.style.width = sideBox.width + "px";
     side.style.left = sideBox.left + "px";
     side.style.top = sideBox.top + "px";
+    side.style.maxHeight = sideBox.height ? sideBox.height + "px" : "";
     layout.how = how;
     layout.k = size.k;
     layout.placed = `${w}x${h}@${ratio}`;
@@ -141,18 +152,10 @@ window.bloxenLayout = (() => {
     context.drawImage(picture, x, y, w, h, x * k, y * k, w * k, h * k);
   }
 
-  // What the last placing gave, for the tests: how the controls stand, the scale, the room.
-  const layout = { place, draw, how: "", k: 0, placed: "" };
+  // What the last placing gave, for the tests: how the controls stand, the scale, the room;
+  // and the device's kind, for the page.
+  const layout = { place, draw, how: "", k: 0, placed: "", touch: touchKind };
   window.addEventListener("resize", place);
-  // The controls' height changes with the status line (index.html's own text first, then the
-  // page's; a note may take two lines) and with a question shown: placed again in the next
-  // frame, as placing changes their width, and with it their height.
-  let sideHeightNow = -1;
-  new ResizeObserver(([controls]) => {
-    if (controls.contentRect.height === sideHeightNow) return;
-    sideHeightNow = controls.contentRect.height;
-    requestAnimationFrame(place);
-  }).observe(side);
   // A change of zoom or screen changes the ratio, sometimes without a resize.
   (function watchRatio() {
     const query = matchMedia(`(resolution: ${window.devicePixelRatio || 1}dppx)`);

@@ -15,12 +15,19 @@
   // The on-screen keys and the name input (touch.js), once loaded; a desktop never loads them.
   let touch = null;
 
-  // The status line: why the game cannot start, else why scores are not kept, else the
-  // last note, else a lost keyboard. It stands below the buttons, so it never moves them.
+  // The status line: why the game cannot start, else why scores are not kept, else a lost
+  // keyboard, else the last note. It stands below the buttons, so it never moves them (on a
+  // touch screen above them: their room there may hold a row of buttons and no more). A note
+  // goes after a while; the other lines stand while what they say holds.
   const lines = { start: "", storage: "", note: "", focus: "" };
+  const kNoteMs = 6000;
+  let noteTimer = 0;
   function say(kind, text) {
     lines[kind] = text;
-    status.textContent = lines.start || lines.storage || lines.note || lines.focus;
+    status.textContent = lines.start || lines.storage || lines.focus || lines.note;
+    if (kind !== "note") return;
+    clearTimeout(noteTimer);
+    if (text) noteTimer = setTimeout(() => say("note", ""), kNoteMs);
   }
   store.onFailure = (text) => say("storage", text);
   say("start", "");  // the page's line for a script that never ran
@@ -47,17 +54,22 @@
     return cannotStart("This browser cannot run the game: it needs WebAssembly.");
   }
   store.readAhead();
+  // Without a secure origin (plain http on a host that is not this machine) the browser gives
+  // no service worker: the page plays, only not offline.
+  if (!window.isSecureContext) {
+    say("note", "This site is not served over https: the game plays, but not without the network.");
+  }
 
   // The PC speaker: a square wave, eased in and out over a few milliseconds against clicks.
   // Browsers allow sound only after the player's first key or click; a hidden page's sound
   // stops altogether.
+  // A few seconds without a tone suspend it, as the desktop closes its device.
+  const kQuietMs = 3000;
   const speaker = {
     context: null, oscillator: null, gain: null, hz: 0, muted: settings.get("muted") === "1",
+    quiet: 0,
     start() {
-      if (this.context) {
-        if (this.context.state !== "running" && !document.hidden) this.context.resume();
-        return;
-      }
+      if (this.context) return;
       const Context = window.AudioContext || window.webkitAudioContext;
       if (!Context) return;
       this.context = new Context();
@@ -75,11 +87,20 @@
     setHidden(hidden) {
       if (!this.context) return;
       if (hidden) this.context.suspend(); else this.context.resume();
+      this.rest();
+    },
+    // Suspends the context once it has been silent for a while.
+    rest() {
+      clearTimeout(this.quiet);
+      if (this.hz > 0 && !this.muted) return;
+      this.quiet = setTimeout(() => this.context.state === "running" && this.context.suspend(), kQuietMs);
     },
     update() {
       if (!this.context) return;
       const now = this.context.currentTime;
       const on = this.hz > 0 && !this.muted;
+      if (on && this.context.state !== "running" && !document.hidden) this.context.resume();
+      this.rest();
       if (on) {
         if (!this.oscillator) {
           this.oscillator = this.context.createOscillator();
@@ -120,17 +141,74 @@
     return new TextDecoder().decode(module.HEAPU8.subarray(at, module.HEAPU8.indexOf(0, at)));
   }
 
+  // Each program, compiled once: every start (Play again, a table loaded, its undo) runs the
+  // version the page came with, whatever the site holds by then. A failure in words of its own.
+  // The page's program is bloxen.wasm; watching a hall's entry runs bloxen-watch.wasm.
+  const programs = {};
+  const cannot = (why) => Object.assign(new Error(why), { why });
+  function compile(file) {
+    programs[file] ??= fetch(file, { credentials: "same-origin" })
+      .catch(() => { throw cannot(`${file} did not come (the network failed): reload the page.`); })
+      .then((response) => {
+        if (!response.ok) throw cannot(`the site has no ${file} (HTTP ${response.status}).`);
+        return response.arrayBuffer();
+      })
+      .then((bytes) => WebAssembly.compile(bytes).catch((error) => {
+        throw cannot(/Content.Security.Policy/i.test(error.message)
+          ? "the site's Content-Security-Policy forbids WebAssembly (its script-src needs 'wasm-unsafe-eval')."
+          : `the site's ${file} is damaged: reload the page; if that does not help, the site needs a sound copy.`);
+      }));
+    return programs[file];
+  }
+  // The emscripten hook for the program in file, instead of its glue's own fetch.
+  const instantiateWasm = (file) => (imports, receive) => {
+    compile(file)
+      .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module), () => {
+        throw cannot(`its ${file} and ${file.replace(/wasm$/, "js")} are of two versions of the site: reload the page.`);
+      }))
+      .catch((error) => cannotStart("The game cannot start: " + (error.why || error.message)));
+    return {};
+  };
+
+  // The game's screen in words for screen readers, from the texts it draws: told when it rests
+  // on a screen (never during play) and when it pauses. A screen is its texts by place; when
+  // the texts drawn since the last rest all stand where the screen has texts already, the
+  // screen is the same and only the last drawn is news (the menu's item chosen, redrawn
+  // highlighted), else it is a new screen, told whole, line by line as it reads.
+  const told = $("told");
+  let screenTexts = new Set();  // "x y" of each text on the screen
+  let drawn = new Map();  // "x y" -> [y, x, text] drawn since the last rest
+  let last = null;  // what was drawn last
+  function tell() {
+    if (!drawn.size) return;
+    const same = [...drawn.keys()].every((place) => screenTexts.has(place));
+    if (!same) screenTexts = new Set();
+    for (const place of drawn.keys()) screenTexts.add(place);
+    const lines = same ? [last] : [...drawn.values()].sort((a, b) => a[0] - b[0] || a[1] - b[1]);
+    told.textContent = lines.map((line) => line[2].trim()).filter((text) => text).join(", ");
+    drawn = new Map();
+  }
+  function drew(x, y, text) {
+    last = [y, x, text];
+    drawn.set(x + " " + y, last);
+  }
+
   // Runs the program on the stored table.
   function start() {
     $("ended").classList.remove("shown");
     game = null;
+    resting = false;
+    offerUpdate();
+    // A mode of the hall's may start another program (its glue and its wasm) in the page's.
+    const { create = createBloxen, wasm = "bloxen.wasm", ...added } = mode;
     let games = 0;
-    (mode.create || createBloxen)({
-      ...mode,
+    create({
+      ...added,
       // hall.js hears of each game that begins, each wait for a key and each name entry.
       onGame: () => hall.onGame && hall.onGame(++games),
       onWait: () => hall.onWait && hall.onWait(),
       canvas,
+      instantiateWasm: instantiateWasm(wasm),
       draw: layout.draw,
       speaker,
       store,
@@ -140,13 +218,22 @@
         if (touch) touch.textEntry(on);
         if (hall.onTextEntry) hall.onTextEntry(on);
       },
+      onTextTyped(text) {
+        told.textContent = text;
+        if (touch) touch.textTyped(text);
+      },
+      onText: drew,
+      onRest(on) {
+        resting = on;
+        offerUpdate();
+        if (on) tell();
+      },
       onPause(paused) {
         $("paused").classList.toggle("shown", paused);
+        told.textContent = paused ? "PAUSED" : "";
       },
-      onAbort(what) {
-        cannotStart(game ? "The game stopped on an error of its own: reload the page to play again."
-          : "The game cannot start: its bloxen.wasm did not come from the site (" + what +
-            "). Reload the page; if that does not help, the site lacks the file.");
+      onAbort() {
+        cannotStart("The game stopped on an error of its own: reload the page to play again.");
       },
       onExit() {
         if (game) {
@@ -160,6 +247,8 @@
           touch.textEntry(false);
         }
         say("focus", "");
+        resting = true;
+        offerUpdate();
         if (restarting) {
           restarting = false;
           return start();
@@ -181,7 +270,7 @@
   function joinTouch() {
     if (!touch || !game) return;
     touch.game = game;
-    game.textInput = touch.input;
+    game.typesHere = touch.typesHere;
   }
 
   // The running program ends, as at "Exit", and a new one starts on the stored table.
@@ -210,17 +299,17 @@
 
   let offered = null;  // the file waiting for the player's word
   async function offer(file) {
-    const kb = (n) => (n / 1024).toFixed(n < 10240 ? 1 : 0) + " KB";
+    const size = (n) => n.toLocaleString("en") + (n === 1 ? " byte" : " bytes");
     if (file.size > store.kMaxBytes) {
-      return say("note", `${file.name} (${kb(file.size)}) is no table: DATA.BLS is at most ` +
-                         `${kb(store.kMaxBytes)}. Nothing was changed.`);
+      return say("note", `${file.name} (${size(file.size)}) is no table: DATA.BLS is at most ` +
+                         `${size(store.kMaxBytes)}. Nothing was changed.`);
     }
     const bytes = new Uint8Array(await file.arrayBuffer());
     const current = game ? tableBytes(game) : lastTable;
     offered = { name: file.name, bytes };
     say("note", "");
     $("question").textContent = `Replace the table here (${firstEntry(current)}) with ` +
-                                `${file.name} (${kb(bytes.length)}, ${firstEntry(bytes)})?`;
+                                `${file.name} (${size(bytes.length)}, ${firstEntry(bytes)})?`;
     $("confirm").hidden = false;
     $("replace").focus();
   }
@@ -242,9 +331,14 @@
     say("note", `${name} is the table now; "Undo the load" brings back the one it replaced.`);
     restart();
   });
-  $("keep").addEventListener("click", () => {
+  const keep = () => {
     answered();
     say("note", `${offered.name} was not loaded; the table here is as it was.`);
+  };
+  $("keep").addEventListener("click", keep);
+  // Escape is "no", as in any question.
+  $("confirm").addEventListener("keydown", (e) => {
+    if (e.key === "Escape") keep();
   });
   undoButton.addEventListener("click", async () => {
     try {
@@ -289,8 +383,9 @@
   canvas.addEventListener("focus", () => say("focus", ""));
   canvas.addEventListener("blur", () => {
     // An ended game needs no keys; the page's own button has them then.
-    if (game && !(touch && touch.typing) && !ownDialog()) {
-      say("focus", "The game has lost the keyboard: click it or Tab back to play on.");
+    if (game && !(touch && (touch.typing || touch.typesHere(document.activeElement))) && !ownDialog()) {
+      say("focus", touch && touch.shown ? "The game has lost the keys: tap the picture to play on."
+        : "The game has lost the keyboard: click it or Tab back to play on.");
     }
   });
   // A click on a button leaves the keyboard with the game.
@@ -301,9 +396,9 @@
   window.addEventListener("pointerdown", () => speaker.start(), true);
   document.addEventListener("visibilitychange", () => speaker.setHidden(document.hidden));
 
+  // Its name stays "Sound"; whether it sounds is the button's pressed state (page.css shows it).
   function showMute() {
-    muteButton.textContent = speaker.muted ? "Sound off" : "Sound on";
-    muteButton.setAttribute("aria-pressed", String(speaker.muted));
+    muteButton.setAttribute("aria-pressed", String(!speaker.muted));
   }
   muteButton.addEventListener("click", () => {
     speaker.muted = !speaker.muted;
@@ -339,14 +434,53 @@
   }
 
   // Once visited, the page starts without the network (sw.js), and looks for a new version
-  // at every load, once the game runs: found, it is ready for the next. Without a service
-  // worker (an old browser, a page not served over https) it still plays, only not offline.
-  function keepOffline() {
-    if (!("serviceWorker" in navigator) || keepOffline.done) return;
-    keepOffline.done = true;
-    navigator.serviceWorker.register("sw.js").then((registration) => registration.update())
-      .catch(() => {});
+  // at every load, once the game runs. A page keeps the version it came with: a new one found
+  // waits, and the page says so between games with a button that reloads into it. Without a
+  // service worker (an old browser, a page not served over https) it still plays, only not
+  // offline.
+  let resting = false;  // the game waits on a screen, or has ended: no game to lose
+  let newVersion = null;  // the registration whose new version waits, once one does
+  let reloading = false;
+  function offerUpdate() {
+    $("update").hidden = !(newVersion && resting);
   }
+  function keepOffline() {
+    const workers = navigator.serviceWorker;
+    if (!workers || keepOffline.done) return;
+    keepOffline.done = true;
+    // The first version takes the page over as it comes; any later one is new to it.
+    let controlled = !!workers.controller;
+    workers.addEventListener("controllerchange", () => {
+      if (reloading) return location.reload();
+      if (controlled) newVersion = newVersion || {};
+      controlled = true;
+      offerUpdate();
+    });
+    workers.register("sw.js").then((registration) => {
+      const watch = (worker) => {
+        if (!worker) return;
+        const found = () => {
+          if (worker.state !== "installed" || !workers.controller) return;
+          newVersion = registration;
+          offerUpdate();
+        };
+        worker.addEventListener("statechange", found);
+        found();
+      };
+      watch(registration.waiting);
+      watch(registration.installing);
+      registration.addEventListener("updatefound", () => watch(registration.installing));
+      // A first visit has just fetched the worker.
+      if (controlled) return registration.update();
+    }).catch(() => {});
+  }
+  $("reload").addEventListener("click", () => {
+    const waiting = newVersion && newVersion.waiting;
+    if (!waiting) return location.reload();
+    // The new version takes over, and the page reloads into it once it has.
+    reloading = true;
+    waiting.postMessage("take over");
+  });
 
   // A key that is not the keyboard's (a gamepad's, an on-screen one) pressed or released on the
   // canvas, as a key of the US layout would be: the same path and rules as a real key.
@@ -392,7 +526,7 @@
   if (!hallMode) start();
   // Only a device that can touch fetches the on-screen keys, while the game starts; without
   // them it is played by keyboard.
-  if (navigator.maxTouchPoints > 0 || matchMedia("(any-pointer: coarse)").matches) {
+  if (layout.touch) {
     const script = document.createElement("script");
     script.src = "touch.js";
     script.onload = () => {

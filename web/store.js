@@ -28,7 +28,10 @@ window.bloxenStore = (() => {
   function words(error) {
     const name = error && error.name;
     if (name === "QuotaExceededError") return "the browser's storage for this site is full";
-    if (name === "SecurityError") return "the browser's settings block storage for this site";
+    // Chromium's refusal of blocked site data comes as an UnknownError that says so.
+    if (name === "SecurityError" || /denied permission/.test(error && error.message)) {
+      return "the browser's settings block storage for this site";
+    }
     if (name === "AbortError") return "the browser stopped the write";
     if (name === "NoStorage") return "this browser gives the page no storage";
     return "the browser's storage failed";
@@ -126,16 +129,42 @@ window.bloxenStore = (() => {
   }
 
   // Taken from before a save reads the table to after it has been stored, so two tabs
-  // saving at once save one after the other.
-  function lock() {
-    if (!navigator.locks) return Promise.resolve();
-    return new Promise((locked) => {
-      navigator.locks.request("bloxen DATA.BLS", () => new Promise((release) => {
-        const timer = setTimeout(release, kLockMs);
-        unlock = () => { clearTimeout(timer); release(); };
-        locked();
-      }));
-    });
+  // saving at once save one after the other. Every host has it, Web Locks or not: a record of
+  // the database names the tab holding it and until when, taken in a transaction of its own
+  // (the browser runs one such at a time across tabs); a tab that finds it held tries again
+  // when the holder says it is free, or soon. A tab gone while it held it holds it no longer
+  // than kLockMs.
+  const kLock = "/scores/DATA.BLS.lock";
+  const me = Math.random().toString(36).slice(2);
+  const freed = typeof BroadcastChannel === "function" ? new BroadcastChannel("bloxen DATA.BLS") : null;
+  async function lock() {
+    if (broken) return;
+    for (;;) {
+      try {
+        const taken = await records("readwrite", (records, done) => {
+          records.get(kLock).onsuccess = (e) => {
+            const held = e.target.result;
+            if (held && held.owner !== me && held.until > Date.now()) return done(false);
+            records.put({ owner: me, until: Date.now() + kLockMs }, kLock);
+            done(true);
+          };
+        });
+        if (taken) break;
+      } catch (error) {
+        return fail(error);
+      }
+      await new Promise((retry) => {
+        const timer = setTimeout(retry, 50);
+        if (freed) freed.onmessage = () => { clearTimeout(timer); retry(); };
+      });
+    }
+    unlock = () => {
+      records("readwrite", (records) => {
+        records.get(kLock).onsuccess = (e) => {
+          if (e.target.result && e.target.result.owner === me) records.delete(kLock);
+        };
+      }).then(() => freed && freed.postMessage(0), () => {});
+    };
   }
 
   let first = null;

@@ -53,15 +53,21 @@
     await self.clients.claim();
   })()));
 
-  // What the cache lacks (another site's, anything but a GET) goes to the network as it is;
-  // without a network, the page's question whether a hall of fame serves it (api/) is
-  // answered "none" here, so that a page played offline logs no failed request.
-  // The site is one page: every navigation in it gets the page.
+  // The page is its folder's own path (with any query: ?watch=3, ?challenge); a server may
+  // answer other paths beside it (a hall's table, its metrics, a recording), so any other
+  // navigation goes to the network as it is, and so does what the cache lacks (another
+  // site's, anything but a GET).
+  const page = new URL("./", self.location);
+  const ownPage = (url) => url.origin === page.origin &&
+    (url.pathname === page.pathname || url.pathname === page.pathname + "index.html");
+  // Without a network, the page's question whether a hall of fame serves it (api/) is answered
+  // "none" here, so that a page played offline logs no failed request.
   self.addEventListener("fetch", (event) => {
     const request = event.request;
+    const navigation = request.mode === "navigate";
+    if (navigation && !ownPage(new URL(request.url))) return;
     event.respondWith(caches.open(name)
-      .then((cache) => cache.match(request.mode === "navigate" ? "index.html" : request,
-                                   { ignoreSearch: true }))
+      .then((cache) => cache.match(navigation ? "index.html" : request, { ignoreSearch: true }))
       .then((kept) => kept || fetch(request).catch((error) => {
         if (!request.url.endsWith("/api/")) throw error;
         return new Response("{}", { headers: { "Content-Type": "application/json" } });

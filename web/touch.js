@@ -18,32 +18,23 @@
     ["Space", "Space", 1, "wide"],
     ["hold: Esc", "Escape", 1, "esc wide"],
   ];
-  // Escape ends the program: it counts only when held this long.
+  // Escape ends the program: it counts only when held this long (page.css shows it filling).
   const kEscapeHoldMs = 700;
-  // kColumn: CSS px of a column of keys beside the picture.
-  const touch = { game: null, typing: false, shown: false, kColumn: 180 };
+  const touch = { game: null, typing: false, shown: false };
 
-  const css = document.createElement("style");
-  css.textContent = `
-body.touch{position:fixed;inset:0;overflow:hidden;overscroll-behavior:none;touch-action:none;
- user-select:none;-webkit-user-select:none;-webkit-touch-callout:none}
-body.touch #keys,.pad,#name,body.touch.typing .pad{display:none}
-body.touch .pad{position:absolute;display:grid;grid-template-columns:1fr 1fr;gap:8px;padding:6px;
- box-sizing:border-box}
-body.touch.typing #name{display:block}
-.pad>div{min-height:56px;display:flex;align-items:center;justify-content:center;
- border:1px solid #5ff;border-radius:10px;color:#5ff;font-size:20px}
-.pad>div.held{background:#055}
-.pad>.wide{grid-column:1/-1;min-height:72px}
-.pad>.esc{border-color:#f55;color:#f55;font-size:14px}
-.pad>.esc.held{background:#a00;transition:background ${kEscapeHoldMs}ms}
-#name{font:20px monospace;padding:10px;box-sizing:border-box;width:100%;
- background:#000;color:#ff5;border:1px solid #5ff}`;
-  document.head.append(css);
+  // A key pressed on the canvas, by the page's one way of sending keys. After the end the game
+  // takes no keys: Space plays again, as the page's button does.
+  function keyDown(code) {
+    if (code === "Space" && document.getElementById("ended").classList.contains("shown")) {
+      document.getElementById("again").click();
+    } else {
+      window.bloxenKey(true, code);
+    }
+  }
 
-  // A key pressed and released on the canvas, by the page's one way of sending keys.
+  // A key pressed and released.
   function tap(code) {
-    window.bloxenKey(true, code);
+    keyDown(code);
     window.bloxenKey(false, code);
   }
 
@@ -56,35 +47,57 @@ body.touch.typing #name{display:block}
     const button = document.createElement("div");
     button.textContent = label;
     button.setAttribute("role", "button");
+    // Reached by Tab and a screen reader, pressed by its activation (a click with no pointer
+    // down) or Enter and Space; a touch presses it on its own, by the pointer.
+    button.tabIndex = 0;
+    button.addEventListener("click", (e) => { if (e.detail === 0) tap(code); });
+    button.addEventListener("keydown", (e) => {
+      if (e.key !== "Enter" && e.key !== " ") return;
+      e.preventDefault();
+      if (!e.repeat) tap(code);
+    });
     button.dataset.code = code;
     button.className = kind || "";
-    let pointer = null;
-    let timer = 0;
-    button.addEventListener("pointerdown", (e) => {
-      // No focus change, no compatibility mouse events, no scrolling or zoom.
-      e.preventDefault();
-      if (pointer !== null) return;
-      pointer = e.pointerId;
-      button.setPointerCapture(pointer);
-      button.classList.add("held");
-      if (code === "Escape") timer = setTimeout(() => tap(code), kEscapeHoldMs);
-      else window.bloxenKey(true, code);
-    });
-    const release = (e) => {
-      if (e.pointerId !== pointer) return;
-      pointer = null;
-      button.classList.remove("held");
-      if (code === "Escape") clearTimeout(timer);
-      else window.bloxenKey(false, code);
-    };
-    button.addEventListener("pointerup", release);
-    button.addEventListener("pointercancel", release);
-    button.addEventListener("lostpointercapture", release);
     pads[side].append(button);
   }
 
-  // The name: what the input holds was typed into the game; a change since is given as
-  // Backspaces back to where they part and the characters after.
+  // Each finger holds the key it is over and follows it: slid from one key onto the next, it
+  // lets go of the first and presses the second. A key is down while a finger holds it.
+  const holding = new Map();  // pointer id -> the key it holds, or null between keys
+  const holders = (key) => [...holding.values()].filter((held) => held === key).length;
+  function follow(e) {
+    const up = e.type === "pointerup" || e.type === "pointercancel";
+    if (e.type === "pointerdown") {
+      // No focus change, no compatibility mouse events, no scrolling or zoom.
+      e.preventDefault();
+      if (holding.has(e.pointerId)) return;
+    } else if (!holding.has(e.pointerId)) {
+      return;
+    }
+    const under = up ? null : document.elementFromPoint(e.clientX, e.clientY);
+    const over = (under && under.closest(".pad > [data-code]")) || null;
+    const was = holding.get(e.pointerId) || null;
+    if (up) holding.delete(e.pointerId); else holding.set(e.pointerId, over);
+    if (over === was) return;
+    const code = (key) => key.dataset.code;
+    if (was && holders(was) === 0) {
+      was.classList.remove("held");
+      if (code(was) === "Escape") clearTimeout(was.timer);
+      else window.bloxenKey(false, code(was));
+    }
+    if (over && holders(over) === 1) {
+      over.classList.add("held");
+      if (code(over) === "Escape") over.timer = setTimeout(() => tap("Escape"), kEscapeHoldMs);
+      else keyDown(code(over));
+    }
+  }
+  for (const pad of pads) {
+    for (const type of ["pointerdown", "pointermove", "pointerup", "pointercancel"]) pad.addEventListener(type, follow);
+  }
+
+  // The name: the input shows what the game holds (textTyped); a change since is given as
+  // Backspaces back to where they part and the characters after, and the game's answer then
+  // shows what it took of them, as it will store them.
   const input = document.createElement("input");
   input.id = "name";
   Object.assign(input, { type: "text", maxLength: 10, autocomplete: "off", spellcheck: false,
@@ -93,6 +106,11 @@ body.touch.typing #name{display:block}
   input.setAttribute("enterkeyhint", "done");
   input.setAttribute("aria-label", "Your name");
   let typed = [];
+  let held = "";  // the name as the game last said it holds it
+  function showHeld() {
+    if (input.value !== held) input.value = held;
+    typed = Array.from(held);
+  }
   input.addEventListener("input", () => {
     const now = Array.from(input.value);
     let same = 0;
@@ -100,6 +118,8 @@ body.touch.typing #name{display:block}
     for (let i = typed.length; i > same; --i) tap("Backspace");
     for (const c of now.slice(same)) if (touch.game) touch.game._bloxen_char(c.codePointAt(0));
     typed = now;
+    // The game has taken them by the next task; what it refused goes from the input then.
+    setTimeout(showHeld);
   });
   input.addEventListener("keydown", (e) => {
     if (e.key !== "Enter") return;
@@ -107,10 +127,15 @@ body.touch.typing #name{display:block}
     tap("Enter");
   });
 
+  touch.textTyped = (text) => {
+    held = text;
+    showHeld();
+  };
+
   body.append(...pads);
   document.getElementById("side").prepend(input);
   touch.pads = pads;
-  touch.input = input;
+  touch.typesHere = (element) => !!element && (element === input || !!element.closest(".pad"));
 
   // A tap on the picture: any key for the screens that wait for one; while a name is typed,
   // it brings the keyboard back.
@@ -125,8 +150,11 @@ body.touch.typing #name{display:block}
   // file came.
   canvas.addEventListener("click", (e) => { if (touch.typing) e.stopImmediatePropagation(); }, true);
 
-  // No pull-to-refresh or scrolling while the controls are up, where touch-action is not enough.
-  document.addEventListener("touchmove", (e) => { if (touch.shown) e.preventDefault(); }, { passive: false });
+  // No pull-to-refresh or scrolling while the controls are up, where touch-action is not enough;
+  // only the page's controls scroll, in their room, when they outgrow it.
+  document.addEventListener("touchmove", (e) => {
+    if (touch.shown && !e.target.closest("#side")) e.preventDefault();
+  }, { passive: false });
 
   function show(shown) {
     if (shown === touch.shown) return;
@@ -140,8 +168,8 @@ body.touch.typing #name{display:block}
   function textEntry(on) {
     if (on === touch.typing) return;
     touch.typing = on;
-    input.value = "";
-    typed = [];
+    held = "";
+    showHeld();
     body.classList.toggle("typing", on && touch.shown);
     if (on && touch.shown) {
       input.focus();
@@ -154,16 +182,13 @@ body.touch.typing #name{display:block}
 
   // A real key hides the controls; a touch brings them back.
   window.addEventListener("keydown", (e) => { if (e.isTrusted && e.target !== input) show(false); }, true);
-  // A touch beside the keys leaves the focus where it is: the game would pause at its loss.
+  // A touch on anything but a control (the gaps between the keys, the page's text) leaves the
+  // focus where it is: the game would pause at its loss.
   window.addEventListener("pointerdown", (e) => {
     if (e.pointerType !== "touch") return;
     show(true);
-    if (e.target === body || e.target === document.documentElement) e.preventDefault();
+    if (!e.target.closest("button, input")) e.preventDefault();
   }, true);
-
-  // The controls grow (a question, a note): the picture makes room, so they stay on the screen.
-  new ResizeObserver(() => touch.shown && window.bloxenLayout && window.bloxenLayout.place())
-    .observe(document.getElementById("side"));
 
   touch.textEntry = textEntry;
   // Named before it shows: the layout it asks for looks for it.

@@ -1,6 +1,7 @@
 #include "platform/startup.h"
 
 #include <array>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -275,6 +276,12 @@ void shutdown_backend() {
 void platform_start(int argc, char** argv) {
 #ifdef _WIN32
     win32_console::attach();
+#endif
+#ifdef SIGXFSZ
+    // Mended: a file-size limit is a full disk. Going past one (ulimit -f) killed the program
+    // without a word, leaving a WAV whose header claimed no sound and a save's temporary file;
+    // now the write fails (EFBIG) and is handled as a full disk is.
+    std::signal(SIGXFSZ, SIG_IGN);
 #endif
     Given given;
     const Settings settings = parse(argc, argv, &given);

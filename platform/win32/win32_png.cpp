@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/png_image.h"
+#include "platform/shown.h"
 #include "platform/win32/win32_text.h"
 
 namespace {
@@ -49,7 +50,7 @@ bool make_factory(Com<IWICImagingFactory>& factory) {
 }
 
 std::string why(const std::string& doing, const std::string& path, HRESULT result) {
-    return "cannot " + doing + " " + path + ": " + win32::error_text(DWORD(result));
+    return "cannot " + doing + " " + shown::name(path) + ": " + win32::error_text(DWORD(result));
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "platform/file_links.h"
 #include "platform/replace_file.h"
 #include "platform/replace_file_names.h"
+#include "platform/save_turns.h"
+#include "platform/shown.h"
 #include "platform/utf8_path.h"
 #include "platform/win32/win32_text.h"
 
@@ -50,14 +52,14 @@ std::int64_t seconds_since(const FILETIME& time) {
 bool replace(const char* path_text, const char* bytes, std::size_t size, std::string* why) {
     const std::string path = path_text;
     const auto fail = [&](DWORD code) {
-        *why = path + ": " + win32::error_text(code);
+        *why = shown::name(path) + ": " + win32::error_text(code);
         return false;
     };
     const std::wstring target = win32::wide(path);
     const DWORD attributes = GetFileAttributesW(target.c_str());
     const bool had_old = attributes != INVALID_FILE_ATTRIBUTES;
     if (had_old && (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE))) {
-        *why = path + " is not a plain file";
+        *why = shown::name(path) + " is not a plain file";
         return false;
     }
     // A read-only file is left alone, as opening it for writing would be.
@@ -71,7 +73,8 @@ bool replace(const char* path_text, const char* bytes, std::size_t size, std::st
                            FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) {
             const DWORD code = GetLastError();
-            *why = "cannot make a file in " + directory_of(path) + ": " + win32::error_text(code);
+            *why = "cannot make a file in " + shown::name(directory_of(path)) + ": " +
+                   win32::error_text(code);
             return false;
         }
     }
@@ -135,9 +138,23 @@ Lock::Lock(const char* path) {
                    [](wchar_t c) { return c == L'\\' ? L'/' : wchar_t(std::towlower(c)); });
     name = L"Local\\bloxen-save-" + name.substr(0, MAX_PATH - 32);
     const HANDLE mutex = CreateMutexW(nullptr, FALSE, name.c_str());
-    if (!mutex) return;
-    const DWORD got = WaitForSingleObject(mutex, INFINITE);
-    if (got != WAIT_OBJECT_0 && got != WAIT_ABANDONED) {
+    if (!mutex) {
+        save_turns::say_no_turn(directory_of(path), win32::error_text(GetLastError()), 0);
+        return;
+    }
+    std::string why;
+    const save_turns::Attempt got = save_turns::wait_for(
+        [&](std::string* reason) {
+            const DWORD result = WaitForSingleObject(mutex, 0);
+            if (result == WAIT_OBJECT_0 || result == WAIT_ABANDONED)
+                return save_turns::Attempt::Got;
+            if (result == WAIT_TIMEOUT) return save_turns::Attempt::Busy;
+            *reason = win32::error_text(GetLastError());
+            return save_turns::Attempt::Failed;
+        },
+        &why);
+    if (got == save_turns::Attempt::Failed) save_turns::say_no_turn(directory_of(path), why, 0);
+    if (got != save_turns::Attempt::Got) {
         CloseHandle(mutex);
         return;
     }

@@ -230,4 +230,22 @@ std::optional<RgbImage> XSession::grab(const std::string& id) const {
     return parse_xwd(*dump);
 }
 
+bool XSession::window_manager_caught_up() const {
+    // A request it answers in its turn: one desktop more, seen, then as many as before.
+    const auto desktops = [this] {
+        const std::optional<std::string> said = run("xdotool get_num_desktops");
+        return said ? std::atoi(said->c_str()) : -1;
+    };
+    const int was = desktops();
+    if (was < 1) return false;
+    for (const int want : {was + 1, was}) {
+        if (!run("xdotool set_num_desktops " + std::to_string(want))) return false;
+        for (int i = 0; desktops() != want; ++i) {
+            if (i == 200) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+    }
+    return true;
+}
+
 }  // namespace fixtures

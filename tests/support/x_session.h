@@ -56,6 +56,11 @@ class XSession {
                 const std::vector<std::string>& env = {}) const;
     // The contents of window `id` as it shows now.
     std::optional<RgbImage> grab(const std::string& id) const;
+    // Returns once the window manager has handled all that came to it before; false if it
+    // does not answer. It binds its keys (Alt+F4) anew after each change of the keyboard's
+    // mapping, and xdotool changes it to type each letter the layout has not got: a key that
+    // comes before the window manager has caught up goes to the window instead.
+    bool window_manager_caught_up() const;
 
   private:
     Child server_;

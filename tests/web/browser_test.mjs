@@ -158,7 +158,7 @@ test("Tab leaves the picture for every control in turn and comes back to it", as
   await page.keyboard.press("Shift+Tab");
   assert.equal(await focused(), "mute");
   await page.keyboard.press("Enter");
-  assert.equal(await page.textContent("#mute"), "Sound off");
+  assert.equal(await page.getAttribute("#mute", "aria-pressed"), "false");
   await page.keyboard.press("Shift+Tab");
   assert.equal(await focused(), "screen");
   // Back in the picture the game has the keys again, after the key that ends its pause.
@@ -252,7 +252,7 @@ test("a file larger than any table is refused in one line; a storage that fails 
   closeSync(fd);
   await page.setInputFiles("#file", big);
   await page.waitForFunction(() => /big\.bin/.test(document.getElementById("status").textContent));
-  assert.match(await status(page), /^big\.bin \(204800 KB\) is no table: DATA\.BLS is at most 64 KB\. Nothing was changed\.$/);
+  assert.match(await status(page), /^big\.bin \(209,715,200 bytes\) is no table: DATA\.BLS is at most 65,536 bytes\. Nothing was changed\.$/);
   assert.ok(!(await page.isVisible("#confirm")));
   assert.deepEqual(await savedTable(page), kept);
   // The browser aborts the write of the next one, as it does when the disk is full.
@@ -350,10 +350,23 @@ test("every way the game cannot start, or cannot keep scores, says why in words"
       },
       line: /^Scores are not kept: the browser's settings block storage for this site\. Save DATA\.BLS to keep them\.$/,
       runs: true },
+    { why: "site data blocked, as chromium refuses it",
+      init: () => {
+        Object.defineProperty(window, "localStorage", { get: () => { throw new DOMException("Access is denied for this document.", "SecurityError"); } });
+        IDBFactory.prototype.open = function () {
+          const request = { result: null, error: new DOMException("The user denied permission to access the database.", "UnknownError") };
+          setTimeout(() => request.onerror && request.onerror());
+          return request;
+        };
+      },
+      line: /^Scores are not kept: the browser's settings block storage for this site\. Save DATA\.BLS to keep them\.$/,
+      runs: true },
     { why: "no WebAssembly", init: () => { delete window.WebAssembly; },
       line: /^This browser cannot run the game: it needs WebAssembly\.$/ },
     { why: "the wasm missing", route: "**/bloxen.wasm",
-      line: /^The game cannot start: its bloxen\.wasm did not come from the site \(.*\)\. Reload the page/ },
+      line: /^The game cannot start: the site has no bloxen\.wasm \(HTTP 404\)\.$/ },
+    { why: "the wasm damaged", route: "**/bloxen.wasm", body: "\0asm not really",
+      line: /^The game cannot start: the site's bloxen\.wasm is damaged: reload the page;/ },
     { why: "the script missing", route: "**/bloxen.js",
       line: /^The game's script did not run: reload the page; .* lacks bloxen\.js\.$/ },
     { why: "the page opened as a file", url: pathToFileURL(join(kSite, "index.html")).href,
@@ -361,7 +374,9 @@ test("every way the game cannot start, or cannot keep scores, says why in words"
   ];
   for (const c of cases) {
     const context = await newContext();
-    if (c.route) await context.route(c.route, (route) => route.fulfill({ status: 404, body: "" }));
+    if (c.route) {
+      await context.route(c.route, (route) => route.fulfill(c.body ? { status: 200, body: c.body } : { status: 404, body: "" }));
+    }
     // A missing file is logged by the browser itself.
     const { page } = await open({ context, init: c.init, url: c.url, quiet: !!(c.route || c.url) });
     if (c.runs) await expectScreen(page, "menu_start.png");
@@ -385,8 +400,9 @@ test("page settings: the sound switch outlives a reload; the key line follows th
   await page.click("#mute");
   await page.reload();
   await expectScreen(page, "menu_start.png");
-  assert.equal(await page.textContent("#mute"), "Sound off");
-  assert.equal(await page.getAttribute("#mute", "aria-pressed"), "true");
+  // The name stays; the state is the button's pressed state.
+  assert.equal(await page.textContent("#mute"), "Sound");
+  assert.equal(await page.getAttribute("#mute", "aria-pressed"), "false");
   await context.close();
 });
 
@@ -520,7 +536,7 @@ test("figures: size, first frame, key latency, CPU of a hidden tab", async () =>
   const scripts = await page.evaluate(() => performance.getEntriesByType("resource")
     .filter((r) => r.initiatorType === "script").map((r) => new URL(r.name).pathname.slice(1)));
   assert.deepEqual(scripts, ["bloxen.js"]);
-  const size = { wasm: gz("bloxen.wasm"), js: scripts.reduce((n, s) => n + gz(s), 0), html: gz("index.html") };
+  const size = { wasm: gz("bloxen.wasm"), js: scripts.reduce((n, s) => n + gz(s), 0), html: gz("index.html") + gz("page.css") };
   const start = await page.evaluate(() => {
     const nav = performance.getEntriesByType("navigation")[0];
     return { load: nav.loadEventStart, first: window.bloxenHooks.presents[0] };
@@ -542,7 +558,7 @@ test("figures: size, first frame, key latency, CPU of a hidden tab", async () =>
   const ms = (n) => n.toFixed(1);
   console.log([
     "Browser figures (targets in brackets):",
-    `  size gzipped: wasm ${kb(size.wasm)} KB + JS ${kb(size.js)} KB = ${kb(size.wasm + size.js)} KB [60 KB]; page ${kb(size.html)} KB`,
+    `  size gzipped: wasm ${kb(size.wasm)} KB + JS ${kb(size.js)} KB = ${kb(size.wasm + size.js)} KB [60 KB]; index.html and page.css ${kb(size.html)} KB`,
     `  first menu frame: ${ms(start.first - start.load)} ms after the load event [100 ms]; load event itself at ${ms(start.load)} ms`,
     `  key to canvas over ${latencies.length} keys: median ${ms(p(0.5))} ms, p99 ${ms(p(0.99))} ms, max ${ms(latencies.at(-1))} ms [p99 8 ms]`,
     figures.cpu ? `  main-thread CPU over 2 s of a game: visible ${ms(figures.cpu.visible * 1000)} ms, hidden ${ms(figures.cpu.hidden * 1000)} ms` : "",

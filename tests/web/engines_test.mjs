@@ -173,7 +173,7 @@ const steps = [
   },
   {
     // index.html's line for a script that never ran is taller than the page's own: the
-    // controls stand where the settled page puts them, over the picture or below it.
+    // controls stand where the settled page puts them, beside or below the picture.
     name: "on first load the controls stand where the settled page places them",
     async run() {
       for (const size of [{ width: 1400, height: 1000 }, { width: 1300, height: 1045 }]) {
@@ -183,8 +183,9 @@ const steps = [
         assert.equal(first.room, `${size.width}x${size.height}`);
         await page.evaluate(() => window.bloxenLayout.place());
         assert.deepEqual(first, await places(page));
+        // Out of the window only below a picture that takes the whole window's scale.
         const [, top, , height] = first.side.split(" ").map(Number);
-        assert.ok(top + height <= size.height + 0.5, `the controls ${first.side} leave the page`);
+        assert.ok(top + height <= size.height + 0.5 || first.how === "under", `the controls ${first.side} leave the page`);
         await page.close();
       }
     },
@@ -263,7 +264,7 @@ const steps = [
       await upload(page, lines("KEEPER:700;"));
       await page.waitForFunction(() => !document.getElementById("confirm").hidden);
       assert.match(await page.evaluate(() => document.getElementById("question").textContent),
-                   /^Replace the table here \(first "" 0\) with DATA\.BLS \(0\.0 KB, first "KEEPER" 700\)\?$/);
+                   /^Replace the table here \(first "" 0\) with DATA\.BLS \(14 bytes, first "KEEPER" 700\)\?$/);
       await replace(page);
       assert.deepEqual(await page.saved(), lines("KEEPER:700;", ...Array(9).fill(":0;")));
       await page.waitForTimeout(500);  // the panel, where the browser opens one

@@ -23,7 +23,9 @@ export function launchChromium() {
     executablePath: kChromium,
     args: ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
            "--disable-background-networking", "--disable-component-update", "--disable-sync",
-           "--autoplay-policy=no-user-gesture-required"],
+           "--autoplay-policy=no-user-gesture-required",
+           // A host name of no secure origin that stays on this machine (hosts_test.mjs).
+           "--host-resolver-rules=MAP bloxen.test 127.0.0.1"],
   });
 }
 

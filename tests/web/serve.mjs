@@ -1,23 +1,27 @@
 // A static server for the built page, on 127.0.0.1 and a port the system picks; setDown(true)
-// stands for the network gone.
+// stands for the network gone. `headers` go with every answer (a Content-Security-Policy);
+// `requests` counts the requests for each path.
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize } from "node:path";
 
 const kTypes = {
   ".html": "text/html; charset=utf-8",
+  ".css": "text/css",
   ".js": "text/javascript",
   ".wasm": "application/wasm",
   ".webmanifest": "application/manifest+json",
   ".png": "image/png",
 };
 
-export function serve(root) {
+export function serve(root, { headers = {} } = {}) {
   let down = false;
+  const requests = {};
   const server = createServer(async (request, response) => {
     // The network gone: the connection fails, as when the browser cannot reach the site.
     if (down) return request.socket.destroy();
     const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
+    requests[path] = (requests[path] || 0) + 1;
     // The page asks api/ whether a hall of fame serves it. A static host answers 404, which
     // every browser logs as an error; this one says "no hall" without one, so that the tests'
     // "no page logged an error" keeps its meaning.
@@ -28,7 +32,7 @@ export function serve(root) {
     const file = join(root, path.endsWith("/") ? path + "index.html" : path);
     try {
       const body = await readFile(file);
-      response.writeHead(200, { "content-type": kTypes[extname(file)] || "application/octet-stream" });
+      response.writeHead(200, { "content-type": kTypes[extname(file)] || "application/octet-stream", ...headers });
       response.end(body);
     } catch {
       response.writeHead(404);
@@ -38,6 +42,8 @@ export function serve(root) {
   return new Promise((resolve) => {
     server.listen(0, "127.0.0.1", () => resolve({
       url: `http://127.0.0.1:${server.address().port}/`,
+      port: server.address().port,
+      requests,
       close: () => new Promise((done) => server.close(done)),
       setDown: (value) => { down = value; },
     }));

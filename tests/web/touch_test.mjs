@@ -1,7 +1,8 @@
 // The page on a phone, in Debian's chromium with a phone's touch screen (390x844 CSS pixels at
 // three device pixels each, upright and on its side): a game played on the on-screen keys, a
 // name typed through the text input, the held key's repeat, several fingers at once; the page
-// kept for playing offline, a new version taken whole; the manifest a browser installs from.
+// kept for playing offline, a new version taken whole at the player's word; the manifest a
+// browser installs from.
 // The last test prints the page's figures; it asserts none.
 //
 // node --test touch_test.mjs  with BLOXEN_SITE (the built site/) and BLOXEN_EXPECTED
@@ -17,7 +18,7 @@ import { chromium } from "playwright-core";
 
 import {
   canvasPixels, complaints, differing, env, expectedPixels, expectScreen as screen, kLowTable,
-  kSite, launch, loadTable, open as openPage, pickFile, pieceLeft, readPng, savedTable,
+  kSite, launch, loadTable, open as openPage, pickFile, pieceLeft, playToNameEntry, readPng, savedTable,
 } from "./helpers.mjs";
 import { serve } from "./serve.mjs";
 
@@ -130,14 +131,71 @@ test("the keys sit beside or below the picture, upright and on its side; a key p
     assert.ok(!(await page.evaluate(() => document.body.classList.contains("touch"))), "the keys stay after a key press");
     await tap(page, null);
     assert.ok(await page.evaluate(() => document.body.classList.contains("touch")), "no keys after a touch");
-    // A question of the page's (a table offered) stays on the screen: the picture makes room.
+    // A question of the page's (a table offered) stays on the screen: the controls scroll to
+    // it in the room the picture leaves.
     await pickFile(page, kLowTable);
     await page.waitForSelector("#confirm:not([hidden])");
     await page.waitForTimeout(100);
     const answer = rect(await page.locator("#replace").boundingBox());
-    const shrunk = rect(await page.locator("#screen").boundingBox());
-    assert.ok(answer.bottom <= viewport.height && !overlap(answer, shrunk), `${name}: the question is off the screen`);
+    assert.ok(answer.bottom <= viewport.height + 0.5 && !overlap(answer, picture), `${name}: the question is off the screen`);
     await page.touchscreen.tap(...(await centre(page, "#keep")));
+    await context.close();
+  }
+});
+
+// The picture's size and place follow from the window and the device's kind alone: whatever
+// the controls show or a key puts away, the canvas keeps its box and its whole scale.
+test("the picture keeps its size and crispness whatever the controls show, on a phone on its side and a touch laptop", async () => {
+  const picture = (page) => page.evaluate(() => {
+    const r = document.getElementById("screen").getBoundingClientRect();
+    return `${r.x},${r.y} ${r.width}x${r.height} at ${window.bloxenLayout.k}x`;
+  });
+  const touchLaptop = () => env.browser.newContext({ viewport: { width: 1366, height: 768 }, hasTouch: true,
+                                                      acceptDownloads: true });
+  // [the device, what it did, the scale it keeps]
+  const cases = [
+    [() => phone(kLandscape), "Sound switched off and on", 2, async (page, same) => {
+      for (const state of ["off", "on"]) {
+        await page.touchscreen.tap(...(await centre(page, "#mute")));
+        await page.waitForTimeout(100);
+        await same(`Sound ${state}`);
+      }
+    }],
+    [() => phone(kLandscape), "a Load, its note and Undo", 2, async (page, same) => {
+      await loadTable(page, kLowTable);
+      await page.waitForSelector("#undo:not([hidden])");
+      assert.match(await page.textContent("#status"), /is the table now/);
+      await same("the note shown");
+      // The note goes after a while; Undo stays.
+      await page.waitForFunction(() => document.getElementById("status").textContent === "", null, { timeout: 10000 });
+      assert.ok(await page.isVisible("#undo"));
+    }],
+    [() => phone(kLandscape), "the name entry, its input shown", 2, async (page) => {
+      await loadTable(page, kLowTable);
+      await playToNameEntry(page);
+      await tap(page, null);
+      await page.waitForFunction(() => document.body.classList.contains("typing"));
+      await page.waitForTimeout(100);
+      const input = rect(await page.locator("#name").boundingBox());
+      assert.ok(input.bottom <= kLandscape.height, "the name's input is off the screen");
+    }],
+    [touchLaptop, "its first key", 1, async (page) => {
+      assert.ok(await page.evaluate(() => document.body.classList.contains("touch")), "no on-screen keys");
+      await page.keyboard.press("ArrowDown");
+      await screen(page, "menu_markers_highscore.png");
+      assert.ok(!(await page.evaluate(() => document.body.classList.contains("touch"))), "the keys stay after a key");
+    }],
+  ];
+  for (const [device, what, k, act] of cases) {
+    const context = await device();
+    const page = await open(context);
+    await screen(page, "menu_start.png");
+    const before = await picture(page);
+    assert.ok(before.endsWith(` at ${k}x`), `before ${what}: ${before}`);
+    const same = async (when) => assert.equal(await picture(page), before, `${what}: ${when}`);
+    await act(page, same);
+    await page.waitForTimeout(100);
+    await same("after");
     await context.close();
   }
 });
@@ -258,7 +316,7 @@ test("a held key repeats at the PC's pace; a second finger presses while the fir
 
 const sha = (bytes) => createHash("sha256").update(bytes).digest("hex").slice(0, 16);
 
-test("once visited the page plays offline with its scores; a new version is taken whole on the next load, never half of one", async () => {
+test("once visited the page plays offline with its scores; a new version is taken whole at the player's word, never half of one", async () => {
   // A copy of the site, to publish a new version into.
   const root = join(scratch, "site");
   cpSync(kSite, root, { recursive: true });
@@ -312,9 +370,10 @@ test("once visited the page plays offline with its scores; a new version is take
   writeFileSync(join(root, "index.html"), html);
   await page.reload();
   assert.equal(await title(page), "BLOXEN X", "the new page came before its worker");
-  // It takes over once it is complete: the cache of the old version goes then.
-  for (let i = 0; i < 100 && (await caches(page)).join() !== newCache; ++i) await page.waitForTimeout(50);
-  await page.reload();
+  // Complete, it waits for the player's word: the page offers it between games, and takes it
+  // at the button; the cache of the old version goes then.
+  await page.waitForSelector("#update:not([hidden])");
+  await Promise.all([page.waitForEvent("load"), page.touchscreen.tap(...(await centre(page, "#reload")))]);
   assert.equal(await title(page), "BLOXEN X 2");
   await screen(page, "menu_start.png");
   assert.deepEqual(await caches(page), [newCache]);
@@ -346,12 +405,18 @@ test("the manifest offers installing: the browser finds nothing missing", async 
     executablePath: kChromium, args: ["--headless", "--disable-gpu", "--no-first-run"],
     viewport: kPortrait, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
   });
-  const page = await open(context);
+  // The site in a folder of the host's, as one of two sites on it.
+  const host = join(scratch, "host");
+  cpSync(kSite, join(host, "game"), { recursive: true });
+  const server = await serve(host);
+  const page = await open(context, server.url + "game/");
   await screen(page, "menu_start.png");
   await page.evaluate(() => navigator.serviceWorker.ready);
   const session = await context.newCDPSession(page);
   const { installabilityErrors } = await session.send("Page.getInstallabilityErrors");
   assert.deepEqual(installabilityErrors, []);
+  // The app is the site's own: named by its path, not the host's.
+  assert.equal((await session.send("Page.getAppId")).appId, server.url + "game/");
   const manifest = JSON.parse(readFileSync(join(kSite, "manifest.webmanifest"), "utf8"));
   assert.equal(manifest.name, "BLOXEN X");
   assert.ok(["fullscreen", "standalone"].includes(manifest.display));
@@ -363,8 +428,21 @@ test("the manifest offers installing: the browser finds nothing missing", async 
     const png = readPng(join(kSite, icon.src));
     assert.equal(`${png.width}x${png.height}`, icon.sizes);
     assert.equal(png.pixels[png.width * 2 + 2] >>> 0, 0x0000aa, `${icon.src} lacks the menu's blue`);
+    // A maskable one is whole inside the middle circle (of 4/5 of its side) any mask leaves.
+    if (icon.purpose !== "maskable") continue;
+    const middle = png.width / 2;
+    let cut = 0;
+    for (let y = 0; y < png.height; ++y) {
+      for (let x = 0; x < png.width; ++x) {
+        const outside = Math.hypot(x + 0.5 - middle, y + 0.5 - middle) > 0.4 * png.width;
+        cut += outside && (png.pixels[y * png.width + x] >>> 0) !== 0x0000aa;
+      }
+    }
+    assert.equal(cut, 0, `${icon.src}: ${cut} pixels of the cells outside the circle`);
   }
+  assert.deepEqual(manifest.icons.filter((i) => i.purpose === "maskable").map((i) => i.sizes), ["192x192", "512x512"]);
   await context.close();
+  await server.close();
 });
 
 test("figures: size with the service worker, first frame, touch to canvas", async () => {
@@ -373,7 +451,7 @@ test("figures: size with the service worker, first frame, touch to canvas", asyn
   await screen(page, "menu_start.png");
   const gz = (name) => gzipSync(readFileSync(join(kSite, name)), { level: 9 }).length;
   // touch.js: the on-screen keys, fetched by a phone alone.
-  const files = ["bloxen.wasm", "bloxen.js", "touch.js", "sw.js", "index.html"];
+  const files = ["bloxen.wasm", "bloxen.js", "touch.js", "sw.js", "index.html", "page.css"];
   const sizes = Object.fromEntries(files.map((f) => [f, gz(f)]));
   const total = Object.values(sizes).reduce((a, b) => a + b, 0);
   const start = await page.evaluate(() => {

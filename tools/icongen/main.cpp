@@ -1,6 +1,6 @@
 // Build-time tool: writes the program's icon at the sizes the desktop wants, for installing,
 // the scalable one, and the Windows icon file the Windows program carries as its resource.
-// usage: bloxen_icongen SIZE OUT.png
+// usage: bloxen_icongen SIZE OUT.png [maskable]
 //        bloxen_icongen OUT.ico SIZE...
 //        bloxen_icongen OUT.svg
 #include <cstdint>
@@ -94,9 +94,10 @@ int main(int argc, char** argv) {
     const std::string first = argc > 1 ? argv[1] : "";
     const bool ico = first.size() > 4 && first.ends_with(".ico");
     const bool svg = first.size() > 4 && first.ends_with(".svg");
-    if ((!ico && !svg && argc != 3) || (ico && argc < 3) || (svg && argc != 2)) {
+    const bool maskable = !ico && !svg && argc == 4 && std::string(argv[3]) == "maskable";
+    if ((!ico && !svg && argc != 3 && !maskable) || (ico && argc < 3) || (svg && argc != 2)) {
         std::fputs(
-            "usage: bloxen_icongen SIZE OUT.png\n       bloxen_icongen OUT.ico SIZE...\n"
+            "usage: bloxen_icongen SIZE OUT.png [maskable]\n       bloxen_icongen OUT.ico SIZE...\n"
             "       bloxen_icongen OUT.svg\n",
             stderr);
         return 2;
@@ -112,7 +113,7 @@ int main(int argc, char** argv) {
         for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
         ok = write_ico(first, sizes, &error);
     } else {
-        ok = write_png(argv[2], draw_icon(std::atoi(argv[1])), &error);
+        ok = write_png(argv[2], draw_icon(std::atoi(argv[1]), maskable), &error);
     }
     if (!ok) {
         std::fprintf(stderr, "bloxen_icongen: %s\n", error.c_str());

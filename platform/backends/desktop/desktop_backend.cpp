@@ -17,6 +17,7 @@
 #include "platform/frame.h"
 #include "platform/keyboard.h"
 #include "platform/png_image.h"
+#include "platform/save_turns.h"
 #include "platform/utf8_path.h"
 
 namespace desktop {
@@ -41,6 +42,9 @@ class SystemClocks final : public Clocks {
     // The seconds clock, as the C library's randomize used it.
     std::uint32_t seconds() override { return std::uint32_t(std::time(nullptr)); }
 };
+
+// The backend whose window answers while a save waits.
+DesktopBackend* answering = nullptr;
 
 // Anything under that name, a dangling link too.
 bool exists(const std::string& path) {
@@ -67,10 +71,25 @@ DesktopBackend::DesktopBackend(std::unique_ptr<Host> host, Clocks& clocks, const
       settings_path_(options.settings_path),
       settings_error_(options.settings_error),
       started_fullscreen_(options.fullscreen),
-      started_muted_(options.mute) {}
+      started_muted_(options.mute) {
+    answering = this;
+    save_turns::set_answer([] { return answering->answer_while_saving(); });
+}
 
 DesktopBackend::~DesktopBackend() {
+    if (answering == this) {
+        answering = nullptr;
+        save_turns::set_answer(nullptr);
+    }
     shutdown();
+}
+
+bool DesktopBackend::answer_while_saving() {
+    saving_ = true;
+    present(screen_frame);
+    pump_once(0);
+    saving_ = false;
+    return !close_asked_;
 }
 
 void DesktopBackend::shutdown() {
@@ -231,6 +250,7 @@ void DesktopBackend::pump_once(int timeout_ms) {
 }
 
 void DesktopBackend::pump(int timeout_ms) {
+    if (close_asked_) std::exit(0);
     pump_once(timeout_ms);
     while (clock_.paused() && host_) {
         present(screen_frame);
@@ -249,6 +269,10 @@ void DesktopBackend::handle(const Event& event) {
     pause_if_left();
     switch (event.kind) {
         case Event::Quit:
+            if (saving_) {
+                close_asked_ = true;
+                break;
+            }
             return quit();
         case Event::KeyDown:
             on_key_down(event);

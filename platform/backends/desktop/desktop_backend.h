@@ -48,6 +48,10 @@ class DesktopBackend final : public Backend {
     // One event from the host, as the window's event loop handles it.
     void handle(const Event& event);
 
+    // While a save waits for another copy of the game: the window keeps answering, and a close
+    // waits for the save (the program ends at the next wait). False once it was closed.
+    bool answer_while_saving();
+
     bool paused() const { return clock_.paused(); }
     // What the window shows over the picture now.
     Overlay overlay() const;
@@ -108,6 +112,8 @@ class DesktopBackend final : public Backend {
     unsigned sent_hz_ = 0;              // the tone the host plays
     bool audio_open_ = false;
     std::int64_t silent_since_ms_ = 0;
+    bool saving_ = false;       // a close waits for the save under way
+    bool close_asked_ = false;  // and came
 };
 
 }  // namespace desktop

@@ -8,6 +8,7 @@
 #include "platform/data_dir.h"
 #include "platform/file_links.h"
 #include "platform/replace_file.h"
+#include "platform/shown.h"
 #include "platform/utf8_path.h"
 
 namespace desktop {
@@ -31,21 +32,6 @@ std::optional<bool> yes_no(const std::string& value) {
     if (value == "yes") return true;
     if (value == "no") return false;
     return std::nullopt;
-}
-
-// A value as a notice quotes it: whole, a byte that would not print (a NUL) by its code.
-std::string quoted(const std::string& value) {
-    std::string out = "'";
-    for (const unsigned char c : value) {
-        if (c >= 0x20 && c != 0x7f) {
-            out += char(c);
-            continue;
-        }
-        char code[8];
-        std::snprintf(code, sizeof code, "\\x%02x", c);
-        out += code;
-    }
-    return out + "'";
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -78,7 +64,7 @@ std::optional<std::string> take_line(const std::string& line, Settings& settings
     if (eq == std::string::npos) return "not name = value";
     const std::optional<Field> field = field_of(text);
     const std::string value = trimmed(text.substr(eq + 1));
-    if (!field) return "no setting " + quoted(trimmed(text.substr(0, eq)));
+    if (!field) return "no setting " + shown::quoted(trimmed(text.substr(0, eq)));
     if (*field == kHall) {
         settings.hall = value;
         return std::nullopt;
@@ -87,12 +73,12 @@ std::optional<std::string> take_line(const std::string& line, Settings& settings
         char* end = nullptr;
         const long n = std::strtol(value.c_str(), &end, 10);
         if (value.empty() || end != value.c_str() + value.size() || n < 0 || n > kMaxScale)
-            return "scale is 0 to " + std::to_string(kMaxScale) + ", not " + quoted(value);
+            return "scale is 0 to " + std::to_string(kMaxScale) + ", not " + shown::quoted(value);
         settings.scale = int(n);
         return std::nullopt;
     }
     const std::optional<bool> on = yes_no(value);
-    if (!on) return std::string(kNames[*field]) + " is yes or no, not " + quoted(value);
+    if (!on) return std::string(kNames[*field]) + " is yes or no, not " + shown::quoted(value);
     if (*field == kUserData) settings.user_data = *on;
     if (*field != kUserData) (*field == kFullscreen ? settings.fullscreen : settings.sound) = *on;
     return std::nullopt;

@@ -180,6 +180,7 @@ class HallSender final : public Backend {
     void tone(unsigned hz) override { inner_->tone(hz); }
     std::uint32_t time_seed() override { return inner_->time_seed(); }
     void text_entry(bool on) override { inner_->text_entry(on); }
+    void text_typed(const char* cp437) override { inner_->text_typed(cp437); }
     void say(const std::string& words) override { inner_->say(words); }
     void graphics_closed() override {
         back_ = true;

@@ -16,6 +16,7 @@
 #include "platform/frame.h"
 #include "platform/hardware.h"
 #include "platform/keyboard.h"
+#include "platform/shown.h"
 
 namespace {
 
@@ -144,6 +145,7 @@ class Recorder final : public Backend {
     void tone(unsigned hz) override { inner_->tone(hz); }
     void say(const std::string& text) override { inner_->say(text); }
     void text_entry(bool on) override { inner_->text_entry(on); }
+    void text_typed(const char* cp437) override { inner_->text_typed(cp437); }
 
     std::uint32_t time_seed() override {
         const std::uint32_t seed = inner_->time_seed();
@@ -380,7 +382,7 @@ std::unique_ptr<Backend> make_recorder(std::unique_ptr<Backend> inner, const std
                                        std::string* error) {
     std::FILE* out = std::fopen(path.c_str(), "w");
     if (!out) {
-        *error = "cannot write the recording " + path + ": " + std::strerror(errno);
+        *error = "cannot write the recording " + shown::name(path) + ": " + std::strerror(errno);
         return nullptr;
     }
     return std::make_unique<Recorder>(std::move(inner), recording_to_file(out, path));

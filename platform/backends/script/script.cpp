@@ -15,6 +15,7 @@
 #include "platform/bios_clock.h"
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
+#include "platform/shown.h"
 
 namespace {
 
@@ -32,13 +33,7 @@ constexpr int kReadFlags = O_RDONLY | O_CLOEXEC;
 
 // Mended: an error line quotes a bad word only in part. It quoted the word whole, megabytes
 // of it from a broken file, which the WebAssembly build could not even hold.
-constexpr std::size_t kMostQuoted = 40;
-
-std::string quoted(std::string_view text) {
-    if (text.size() <= kMostQuoted) return "'" + std::string(text) + "'";
-    return "'" + std::string(text.substr(0, kMostQuoted)) + "...' (" + std::to_string(text.size()) +
-           " bytes)";
-}
+using shown::quoted;
 
 struct Parser {
     const std::string& file;
@@ -46,7 +41,7 @@ struct Parser {
     std::string* error;
 
     bool fail(const std::string& message) {
-        if (error) *error = file + ":" + std::to_string(line_no) + ": " + message;
+        if (error) *error = shown::name(file) + ":" + std::to_string(line_no) + ": " + message;
         return false;
     }
 
@@ -243,22 +238,31 @@ std::optional<Script> parse_script(std::string_view text, const std::string& fil
     return checked(Script{file, std::string(text)}, error);
 }
 
+// Mended: a script has a size limit. One without an end (a device such as /dev/zero) was read
+// until the memory ran out; a script is now a plain file or a pipe of at most
+// kMaxScriptBytes, refused with one line otherwise.
 std::optional<Script> load_script(const std::string& file, std::string* error,
                                   std::size_t most_bytes) {
     const auto cannot_read = [&] {
-        *error = file + ":0: cannot read script: " + std::strerror(errno);
+        *error = shown::name(file) + ":0: cannot read script: " + std::strerror(errno);
         return std::nullopt;
     };
     const auto too_big = [&](int fd) {
         ::close(fd);
-        *error = file + ":0: larger than " + std::to_string(most_bytes) + " bytes";
+        *error = shown::name(file) + ":0: larger than " + std::to_string(most_bytes) + " bytes";
         return std::nullopt;
     };
     const int fd = ::open(file.c_str(), kReadFlags);
     if (fd < 0) return cannot_read();
     Script script{file, {}};
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+    if (::fstat(fd, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISFIFO(info.st_mode) &&
+        !S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        *error = shown::name(file) + ":0: cannot read script: not a plain file or a pipe";
+        return std::nullopt;
+    }
+    if (S_ISREG(info.st_mode)) {
         if (std::uint64_t(info.st_size) > most_bytes) return too_big(fd);
         script.text.reserve(std::size_t(info.st_size));
     }

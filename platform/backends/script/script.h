@@ -35,10 +35,14 @@ struct Script {
 // Parses a script; on a bad line returns nothing and sets `error` to "FILE:LINE: message".
 std::optional<Script> parse_script(std::string_view text, const std::string& file,
                                    std::string* error);
+// A script longer than this is refused: far beyond any recording, which takes some bytes a
+// line.
+inline constexpr std::size_t kMaxScriptBytes = std::size_t(64) << 20;
+
 // Reads and parses a script file; unreadable files give "FILE:0: cannot read script: reason",
 // and one of more than `most_bytes` bytes "FILE:0: larger than N bytes" (read no further).
 std::optional<Script> load_script(const std::string& file, std::string* error,
-                                  std::size_t most_bytes = SIZE_MAX);
+                                  std::size_t most_bytes = kMaxScriptBytes);
 
 // The lines of a parsed script in order. The script must outlive the reader and its lines.
 class ScriptReader {

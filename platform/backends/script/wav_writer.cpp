@@ -1,4 +1,5 @@
 #include "platform/backends/script/wav_writer.h"
+#include "platform/shown.h"
 
 #include <sys/stat.h>
 
@@ -38,7 +39,7 @@ bool WavWriter::open(const std::string& path, std::string* error) {
     path_ = path;
     file_ = std::fopen(path.c_str(), "wb");
     if (!file_) {
-        *error = "cannot write " + path + ": " + std::strerror(errno);
+        *error = "cannot write " + shown::name(path) + ": " + std::strerror(errno);
         return false;
     }
     struct stat info {};
@@ -67,7 +68,7 @@ bool WavWriter::put(std::int16_t sample) {
 }
 
 bool WavWriter::fail(std::string* error) {
-    if (error) *error = "cannot write " + path_ + ": " + std::strerror(errno_);
+    if (error) *error = "cannot write " + shown::name(path_) + ": " + std::strerror(errno_);
     if (file_) std::fclose(file_);
     file_ = nullptr;
     // What stays on the disk would claim a length it does not have.

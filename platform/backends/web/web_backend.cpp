@@ -17,11 +17,13 @@
 #include "platform/backends/web/web_keys.h"
 #include "platform/backends/web/web_storage.h"
 #include "platform/bios_clock.h"
+#include "platform/cp437.h"
 #include "platform/data_file.h"
 #include "platform/frame.h"
 #include "platform/keyboard.h"
 #include "platform/palette.h"
 #include "platform/pause_clock.h"
+#include "platform/text_watch.h"
 
 namespace {
 
@@ -90,6 +92,22 @@ EM_JS(void, text_entry_js, (int on), {
     if (Module["onTextEntry"]) Module["onTextEntry"](on !== 0);
 });
 
+// The name as the game holds it, for the page's text input and its text for screen readers.
+EM_JS(void, text_typed_js, (const char* utf8), {
+    if (Module["onTextTyped"]) Module["onTextTyped"](UTF8ToString(utf8));
+});
+
+// Each text the game draws, where and what, for the page's text for screen readers.
+EM_JS(void, text_drawn_js, (int x, int y, const char* utf8), {
+    if (Module["onText"]) Module["onText"](x, y, UTF8ToString(utf8));
+});
+
+// The game waits on a screen for a key, nothing moving (true), or goes on: between games the
+// page may offer what would break one.
+EM_JS(void, resting_js, (int on), {
+    if (Module["onRest"]) Module["onRest"](on !== 0);
+});
+
 EM_JS(int, tab_hidden, (), {
     return document.hidden ? 1 : 0;
 });
@@ -132,10 +150,10 @@ EM_JS(void, listen_js, (char* code, char* text), {
     };
     on(Module["canvas"], "keydown", key(1));
     on(Module["canvas"], "keyup", key(0));
-    // The page's own text input (a phone's keyboard) types into the game: no keyboard lost.
-    // Nor is the panel or dialog of the page's own Save or Load: held keys count as let go, and
-    // the game plays on.
-    on(Module["canvas"], "blur", (e) => e.relatedTarget === Module["textInput"] ||
+    // The page's own keys (a phone's text input, the on-screen keys) type into the game: the
+    // focus on one of them is no keyboard lost. Nor is the panel or dialog of the page's own
+    // Save or Load: held keys count as let go, and the game plays on.
+    on(Module["canvas"], "blur", (e) => (Module["typesHere"] && Module["typesHere"](e.relatedTarget)) ||
                                         _bloxen_blur(Module["ownDialog"] && Module["ownDialog"]() ? 0 : 1));
     on(document, "visibilitychange", () => _bloxen_shown(document.hidden ? 0 : 1));
 });
@@ -189,11 +207,14 @@ class WebBackend final : public Backend {
             return;
         }
         waiting_js();
+        const bool rest = !keyboard::waiting() && !keyboard::typing();
+        if (rest) resting_js(1);
         while (!keyboard::waiting()) {
             present(screen_frame);
             wait(sooner(-1));
             keys_.repeat(steady_ms());
         }
+        if (rest) resting_js(0);
     }
 
     void delay(unsigned ms) override {
@@ -220,6 +241,10 @@ class WebBackend final : public Backend {
     }
 
     void text_entry(bool on) override { text_entry_js(on ? 1 : 0); }
+
+    void text_typed(const char* cp437_text) override {
+        text_typed_js(cp437::to_utf8(cp437_text).c_str());
+    }
 
     // A character of the page's text input.
     void type(char32_t code_point) {
@@ -368,6 +393,8 @@ std::unique_ptr<Backend> make_web_backend(bool keeps_table) {
     if (!keeps_table) return web;
     // Called here, not in the constructor: the build lets only our own frames wait (web/).
     web_storage::open();
+    text_watch::set(
+        [](int x, int y, const char* text) { text_drawn_js(x, y, cp437::to_utf8(text).c_str()); });
     data_file::set_reread(&web_storage::refresh);
     data_file::set_after_save(&web_storage::keep);
     return web;

@@ -1,6 +1,8 @@
 // PNG files in the WebAssembly build: the JavaScript engine's zlib compresses (node's own; the
 // build links no libpng), and the file is written through the C library like any other.
 #include <emscripten.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "platform/png_image.h"
+#include "platform/shown.h"
 
 namespace {
 
@@ -66,12 +69,19 @@ bool write_png(const std::string& path, const RgbImage& image, std::string* erro
     const int size =
         encode_png(image.pixels.data(), image.width, image.height, png.data(), int(png.size()));
     if (size < 0) {
-        *error = "cannot write " + path + ": PNG encoding failed";
+        *error = "cannot write " + shown::name(path) + ": PNG encoding failed";
         return false;
     }
     std::FILE* f = std::fopen(path.c_str(), "wb");
     bool ok = f && std::fwrite(png.data(), 1, std::size_t(size), f) == std::size_t(size);
     if (f) ok = std::fclose(f) == 0 && ok;
-    if (!ok) *error = "cannot write " + path + ": " + std::strerror(errno);
+    if (!ok) {
+        *error = "cannot write " + shown::name(path) + ": " + std::strerror(errno);
+        // What a failed shot wrote is removed: the plain file it made, never a device or link.
+        struct stat named {};
+        if (f && ::lstat(path.c_str(), &named) == 0 && S_ISREG(named.st_mode)) {
+            ::unlink(path.c_str());
+        }
+    }
     return ok;
 }

@@ -16,8 +16,8 @@ export class EnginePage {
     }
   }
 
-  // A click where the control stands once the page has placed it: a question shown, or a
-  // note, places the controls again in the next frame.
+  // A click where the control stands once the browser has drawn the page's last change (a
+  // question shown, a note): WebKit on a busy machine draws late.
   async click(selector) {
     await this.evaluate(() => new Promise((resolve) => {
       requestAnimationFrame(() => requestAnimationFrame(resolve));
