@@ -50,6 +50,10 @@ class Backend {
     // stderr already.
     virtual void say(const std::string& /*text*/) {}
 
+    // The game closed its graphics: it stands where a start of the program leaves it (a
+    // recording may begin anew there).
+    virtual void graphics_closed() {}
+
     // What the game holds of the typed text so far (code page 437), after every change: a
     // text input of the machine's own shows exactly that.
     virtual void text_typed(const char* /*cp437*/) {}

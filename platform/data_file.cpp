@@ -169,6 +169,10 @@ const std::string& copy() {
     return state.bytes;
 }
 
+std::string seen_bytes() {
+    return seen.value_or("");
+}
+
 void set_save_path(const std::string& path) {
     out_path = path;
 }

@@ -44,6 +44,9 @@ void use_copy(std::optional<std::string> start, bool saves_in_memory);
 // The copy's bytes: the table as the first read found it, and as saves left it.
 const std::string& copy();
 
+// The file's bytes as this run last read or saved them; "" before it has read them at all.
+std::string seen_bytes();
+
 // Where saves kept in memory are written as well (--save-table); "" for nowhere.
 void set_save_path(const std::string& path);
 const std::string& save_path();

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/backend.h"
 #include "platform/draw_state.h"
 #include "platform/frame.h"
 
@@ -109,6 +110,7 @@ void closegraph() {
     draw_state.open = false;
     screen_frame.set_background(0);
     screen_frame.clear(0);
+    backend().graphics_closed();
 }
 
 void cleardevice() {

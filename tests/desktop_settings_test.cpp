@@ -31,7 +31,7 @@ TEST(DesktopSettings, AFileIsReadAsWrittenAndALineNotUnderstoodIsPassedOver) {
     std::string error;
     EXPECT_EQ(desktop::load_settings(path, &error), Settings{}) << "no file: the defaults";
 
-    const Settings mine{true, false, 3};
+    const Settings mine{true, false, 3, std::nullopt, "https://hall.example.org/"};
     ASSERT_TRUE(desktop::save_settings((dir / "new" / "settings").string(), mine, &error)) << error;
     EXPECT_EQ(desktop::load_settings((dir / "new" / "settings").string(), &error), mine);
 
@@ -51,6 +51,9 @@ TEST(DesktopSettings, AFileIsReadAsWrittenAndALineNotUnderstoodIsPassedOver) {
          {},
          {"line 1: scale is 0 to 16, not '99'", "line 2: scale is 0 to 16, not ''"}},
         {"fullscreen\n", {}, {"line 1: not name = value"}},
+        {" hall = http://127.0.0.1:8080/ \n",
+         {false, true, 0, std::nullopt, "http://127.0.0.1:8080/"},
+         {}},
         {"\x89PNG\r\n\x1a\n", {}, {"line 1: not name = value", "line 2: not name = value"}},
         // What the line holds is quoted in part, and printable: a NUL never cuts it.
         {std::string("sound = y\0es\n", 13), {}, {"line 1: sound is yes or no, not 'y?es'"}},

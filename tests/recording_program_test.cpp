@@ -20,6 +20,7 @@
 #include "platform/backends/desktop/desktop_backend.h"
 #include "platform/backends/record/recorder.h"
 #include "platform/backends/script/script.h"
+#include "platform/backends/script/script_table.h"
 #include "platform/data_file.h"
 #include "support/check_run.h"
 #include "support/fixtures.h"
@@ -305,6 +306,76 @@ TEST(Recording, ADiskThatFillsKeepsWholeLinesAndTheGameGoesOn) {
         EXPECT_EQ(replay.status, 3) << replay.err;
         EXPECT_EQ(replay.err, "script ended\n");
     }
+}
+
+// Kept in memory and begun anew at every return to the menu, as the page and the hall's sender
+// keep it: each piece replays on its own, from the table the games before it left, and the
+// game sees in its replay what it saw from that return on, look for look.
+TEST(Recording, InMemoryEachReturnToTheMenuBeginsARecordingThatReplaysOnItsOwn) {
+    const Session tour = sessions()[0];  // the table, the credits, a game, its table, "Exit"
+    const auto dir = fixtures::temp_dir("recording-memory");
+    std::filesystem::create_directories(dir / "desk");
+    { std::ofstream(dir / "desk" / "DATA.BLS", std::ios::binary) << kTable; }
+    const int recorded = run_game(dir / "desk", [&] {
+        data_file::use_copy(std::nullopt, false);
+        static LateClocks clocks(ms_of_day(tour.start), tour.seconds);
+        auto host = std::make_unique<LateHost>(clocks, tour.seed, tour.most_late_ms, tour.acts);
+        auto desk =
+            std::make_unique<desktop::DesktopBackend>(std::move(host), clocks, desktop::Options{});
+        static MemoryRecording book;
+        auto recorder = make_memory_recorder(std::move(desk), book, [](const MemoryRecording& r) {
+            static int pieces = 0;
+            std::ofstream("piece" + std::to_string(++pieces), std::ios::binary) << r.text;
+            if (r.game) std::ofstream("game" + std::to_string(pieces));
+            return true;
+        });
+        return std::make_unique<Witness>(std::move(recorder), "seen.log");
+    });
+    ASSERT_EQ(recorded, tour.status) << fixtures::read_file(dir / "desk" / "stderr.txt");
+
+    // The session's log in the parts between its returns to the menu.
+    const std::string seen = fixtures::read_file(dir / "desk" / "seen.log");
+    std::vector<std::string> parts(1);
+    for (const std::string& line : lines_of(seen)) {
+        parts.back() += line + "\n";
+        if (line == "graphics closed") parts.emplace_back();
+    }
+    ASSERT_EQ(parts.size(), 4u);
+    std::string table = kTable;
+    for (std::size_t n = 1; n < parts.size(); ++n) {
+        SCOPED_TRACE("piece " + std::to_string(n));
+        const std::string name = std::to_string(n);
+        const std::string piece = fixtures::read_file(dir / "desk" / ("piece" + name));
+        // Only the third holds a game.
+        EXPECT_EQ(std::filesystem::exists(dir / "desk" / ("game" + name)), n == 3);
+        const auto replay_dir = dir / ("replay" + name);
+        std::filesystem::create_directories(replay_dir);
+        const int replayed = run_game(replay_dir, [&] {
+            std::string error;
+            std::optional<Script> script = parse_script(piece, "piece.script", &error);
+            if (!script) {
+                std::fprintf(stderr, "%s\n", error.c_str());
+                std::exit(99);
+            }
+            data_file::use_copy(script->table, false);
+            return std::make_unique<Witness>(make_script_backend(std::move(*script), ""),
+                                             "seen.log");
+        });
+        EXPECT_EQ(replayed, 3) << fixtures::read_file(replay_dir / "stderr.txt");
+        // Its replay sees what the session saw up to the next return to the menu.
+        const std::string again = fixtures::read_file(replay_dir / "seen.log");
+        const std::string upto = again.substr(0, again.rfind("graphics closed\n") + 16);
+        EXPECT_TRUE(upto == parts[n - 1]) << first_difference(upto, parts[n - 1]);
+        // It starts from the table the pieces before it left, and leaves the next one's.
+        EXPECT_NE(piece.find(script_table::block(table)), std::string::npos);
+        const auto run = fixtures::run_bloxen(replay_dir, piece, "--save-table kept.bls");
+        EXPECT_EQ(run.status, 3) << run.err;
+        if (std::filesystem::exists(replay_dir / "kept.bls")) {
+            table = fixtures::read_file(replay_dir / "kept.bls");
+        }
+    }
+    EXPECT_EQ(table, fixtures::read_file(dir / "desk" / "DATA.BLS"));
+    EXPECT_NE(table, kTable);
 }
 
 TEST(Recording, AFileThatCannotBeWrittenIsSaidAndTheGameGoesOn) {

@@ -78,6 +78,7 @@ class Window : public ::testing::Test {
         if (!x_.ok()) GTEST_SKIP() << "no X display for the window test: " << x_.why_not();
         dir_ = fixtures::temp_dir("window");
         // The window's remembered settings are this test's own.
+        if (!table().empty()) std::ofstream(dir_ / "DATA.BLS", std::ios::binary) << table();
         const fs::path config = dir_ / "config";
         if (!table().empty()) std::ofstream(dir_ / "DATA.BLS", std::ios::binary) << table();
         if (!remembered().empty()) {
@@ -85,7 +86,8 @@ class Window : public ::testing::Test {
             std::ofstream(config / "bloxen" / "settings") << remembered();
         }
         game_ = x_.start(command(), dir_,
-                         {"SDL_AUDIODRIVER=dummy", "XDG_CONFIG_HOME=" + config.string()});
+                         {"SDL_AUDIODRIVER=dummy", "XDG_CONFIG_HOME=" + config.string(),
+                          "XDG_DATA_HOME=" + (dir_ / "data").string()});
         const std::optional<std::string> found =
             x_.run("timeout 20 xdotool search --sync --onlyvisible --name '^BLOXEN X( |$)'");
         ASSERT_TRUE(found && !found->empty()) << "the window did not appear";
@@ -349,6 +351,116 @@ TEST_F(PackagedWindow, StartsToTheMenu) {
     EXPECT_EQ(wrong_pixels(grab_showing(menu), menu), 0);
 }
 #endif
+
+// The window and a real hall (bloxen-hall on a loopback port, a fresh store, this program as
+// its verifier): with --hall a game played by keys is on the hall once it has ended; without,
+// the hall hears nothing and libcurl is never loaded.
+class HallWindow : public Window {
+  protected:
+    virtual bool sends() const { return true; }
+    // Every entry below 0 points, so that a game dropped straight to its end ranks.
+    std::string table() const override {
+        std::string t;
+        for (int i = 1; i <= 10; ++i)
+            t += "T" + std::to_string(i) + ":-" + std::to_string(i) + ";\n";
+        return t;
+    }
+    std::vector<std::string> command() const override {
+        if (!sends()) return {BLOXEN_EXE};
+        return {BLOXEN_EXE, "--hall", url_};
+    }
+    void SetUp() override {
+        hall_dir_ = fixtures::temp_dir("window-hall");
+        hall_ = Child(
+            {BLOXEN_HALL_EXE, "--listen", "127.0.0.1:0", "--db", (hall_dir_ / "hall.db").string(),
+             "--site", hall_dir_.string(), "--checker", BLOXEN_EXE, "--check-memory", "0"},
+            {}, {}, hall_dir_, true);
+        const std::optional<std::string> first = hall_.line(10000);
+        ASSERT_TRUE(first && first->find("http://127.0.0.1:") != std::string::npos)
+            << (first ? *first : "the hall said nothing");
+        url_ = first->substr(first->find("http://"));
+        url_ = url_.substr(0, url_.find(' '));
+        if (!url_.empty() && url_.back() == '/') url_.pop_back();
+        Window::SetUp();
+    }
+    // What the hall answers at `path`.
+    std::string get(const std::string& path) {
+        return x_.run("curl -s " + url_ + path).value_or("");
+    }
+    bool curl_loaded() {
+        return fixtures::read_file("/proc/" + std::to_string(game_.pid()) + "/maps")
+                   .find("libcurl") != std::string::npos;
+    }
+    // From the menu: pieces dropped until the name entry is up, the name, the table, the menu.
+    void play_a_game(const std::string& name) {
+        keys("space");
+        const RgbImage entry = expected("hs_game_name.png");
+        const auto entry_up = [&](const RgbImage& g) {
+            if (g.pixels.size() != entry.pixels.size()) return false;
+            for (int y = 0; y < 150; ++y) {
+                for (int x = 0; x < 640; ++x) {
+                    if (g.at(x, y) != entry.at(x, y)) return false;
+                }
+            }
+            return true;
+        };
+        bool up = false;
+        for (int i = 0; i < 200 && !up; ++i) {
+            keys("Down");
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            up = entry_up(screenshot());  // a drop too many leaves the game-over screen
+        }
+        ASSERT_TRUE(up) << "no name entry after the game";
+        std::string typed;
+        for (const char c : name) typed += std::string(1, c) + " ";
+        keys(typed + "Return");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        keys("space");  // the table, back to the menu
+    }
+    fs::path hall_dir_;
+    Child hall_;
+    std::string url_;
+};
+
+TEST_F(HallWindow, SendsTheGameThatEndedAndTheHallRanksIt) {
+    grab_showing(expected("menu_start.png"));
+    EXPECT_FALSE(curl_loaded()) << "libcurl loaded before anything was sent";
+    play_a_game("Xvfb");
+    std::string top;
+    for (int i = 0; i < 100 && top.find("Xvfb") == std::string::npos; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        top = get("/api/top?period=all");
+    }
+    EXPECT_NE(top.find("\"name\":\"Xvfb\""), std::string::npos) << top;
+    EXPECT_NE(get("/hall").find("Xvfb"), std::string::npos);
+    EXPECT_TRUE(curl_loaded());
+    // The answer over the picture, for the record of this run.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (std::optional<RgbImage> g = x_.grab(id_)) {
+        std::string error;
+        write_png((fs::temp_directory_path() / "bloxen-hall-window.png").string(), *g, &error);
+    }
+}
+
+class QuietWindow : public HallWindow {
+  protected:
+    bool sends() const override { return false; }
+};
+
+TEST_F(QuietWindow, WithoutAHallSendsNothingAndLoadsNoLibcurl) {
+    grab_showing(expected("menu_start.png"));
+    play_a_game("Quiet");
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_FALSE(curl_loaded());
+    const std::string metrics = get("/metrics");
+    EXPECT_NE(metrics.find("bloxen_hall_submissions_total"), std::string::npos) << metrics;
+    EXPECT_EQ(get("/api/top?period=all").find("Quiet"), std::string::npos);
+    std::istringstream lines(metrics);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("bloxen_hall_submissions_total{", 0) != 0) continue;
+        EXPECT_EQ(line.substr(line.rfind(' ')), " 0") << line;
+    }
+}
 
 #if defined(BLOXEN_WINDOWS_EXE)
 // The Windows program through Wine in the same kind of session: the Win32 window under the

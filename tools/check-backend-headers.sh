@@ -1,8 +1,8 @@
 #!/bin/sh
 # Each backend's system headers stay in its own folder: SDL in platform/backends/desktop/,
 # emscripten in platform/backends/web/, the Windows API there and in platform/win32/ (the
-# Windows system files that the scripted mode uses as much as the window). Game, platform and test code
-# never include them.
+# Windows system files that the scripted mode uses as much as the window), libcurl in
+# platform/backends/hall/. Game, platform and test code never include them.
 # Exempt: bench/whole/floor.cpp, the benchmark's floor program. It is a separate program that
 # shares no code with the game: the least an SDL program can do to show the game's window.
 # And tests/windows/: the helper programs the Windows program's tests run under Wine, which
@@ -23,6 +23,7 @@ outside() {
 }
 outside 'SDL' 'platform/backends/desktop/'
 outside 'emscripten' 'platform/backends/web/'
+outside 'curl/' 'platform/backends/hall/'
 outside '([Ww]indows|winuser|wingdi|winbase|wincodec|mmsystem|objbase|shlobj|shellapi|winver|commctrl)\.h' \
     'platform/\(backends/desktop\|win32\)/'
 exit $status

@@ -84,14 +84,16 @@ if [ -n "$unused" ]; then
     echo "$unused"
     status=1
 fi
-# The folders of platform/backends/ that one may use, as "folder used": recording wraps the
-# desktop and plays through the script's player, as the check of a recording does headless;
+# The folders of platform/backends/ that one may use, as "folder used": recording plays
+# through the script's player, as the check of a recording does headless; the page records
+# its session and watches an entry through it, and the hall's sender sends what it recorded;
 # both windows share the physical key rules.
 # The files beside the folders (the command line, the composition root, the factories) are
 # every backend's.
-backend_uses="record desktop
-record script
+backend_uses="record script
 check script
+hall record
+web record
 desktop keys
 web keys"
 crossing=$(grep -rE '^\s*#\s*include\s*"platform/backends/[^/"]+/' --include='*.cpp' --include='*.h' \

@@ -3,11 +3,13 @@
 # apt-get, and for some groups npm packages as the package-lock.json files pin them.
 #   tools/install-deps.sh play test web fuzz
 # Groups:
-#   play   build and play the game: a compiler, CMake, SDL2, libpng, zlib, the two font packages
+#   play   build and play the game: a compiler, CMake, SDL2, libpng, zlib, the two font packages,
+#          libcurl's header and nlohmann-json (sending games to a hall; libcurl is loaded only
+#          then)
 #   test   the native tests: googletest, the benchmark library (make test builds the benchmarks
 #          too), clang-format, the real window (Xvfb, a window manager, keys, screenshots,
 #          layouts, a Wayland compositor), the install-tree validators, python3 for the
-#          benchmark harness's test
+#          benchmark harness's test and the clients' stand-in hall, curl for asking the hall
 #   web    the page and the node program (Debian's emscripten, the minifier from npm in web/),
 #          and the browser tests: chromium, firefox-esr and WebKitGTK's MiniBrowser with its
 #          WebDriver, driven by playwright-core, puppeteer-core and selenium-webdriver from
@@ -28,10 +30,10 @@ set -eu
 packages() {
     case "$1" in
     play) echo "cmake make g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev hershey-fonts-data
-                console-setup-linux" ;;
+                console-setup-linux libcurl4-openssl-dev nlohmann-json3-dev" ;;
     test) echo "googletest libgtest-dev libbenchmark-dev clang-format python3
                 xvfb xauth xdotool openbox x11-utils x11-xkb-utils x11-apps
-                desktop-file-utils appstream weston" ;;
+                desktop-file-utils appstream weston curl" ;;
     # Debian's nodejs 18 comes without npm; a nodejs from outside Debian may bring its own (and
     # conflict with Debian's npm package): npm is asked for only where none is there.
     web) echo "emscripten nodejs chromium chromium-driver firefox-esr webkit2gtk-driver xvfb"

@@ -125,7 +125,9 @@
 
   let game = null;
   let lastTable = null;  // the table as the ended program held it, for Save
+  let lastRecording = "";  // the session as the ended program recorded it
   let restarting = false;
+  let mode = {};  // what a mode of the hall's (hall.js) adds to the program's start
 
   // The table in the program's memory, byte for byte as it saves it.
   function tableBytes(module) {
@@ -133,32 +135,40 @@
     return module.HEAPU8.slice(at, module.HEAPU8.indexOf(0, at));
   }
 
-  // The program, compiled once: every start (Play again, a table loaded, its undo) runs the
+  // The session's recording since the page last took it, as the desktop's --record writes it.
+  function recording(module) {
+    const at = module._bloxen_recording();
+    return new TextDecoder().decode(module.HEAPU8.subarray(at, module.HEAPU8.indexOf(0, at)));
+  }
+
+  // Each program, compiled once: every start (Play again, a table loaded, its undo) runs the
   // version the page came with, whatever the site holds by then. A failure in words of its own.
-  let program = null;
+  // The page's program is bloxen.wasm; watching a hall's entry runs bloxen-watch.wasm.
+  const programs = {};
   const cannot = (why) => Object.assign(new Error(why), { why });
-  function compile() {
-    program ??= fetch("bloxen.wasm", { credentials: "same-origin" })
-      .catch(() => { throw cannot("bloxen.wasm did not come (the network failed): reload the page."); })
+  function compile(file) {
+    programs[file] ??= fetch(file, { credentials: "same-origin" })
+      .catch(() => { throw cannot(`${file} did not come (the network failed): reload the page.`); })
       .then((response) => {
-        if (!response.ok) throw cannot(`the site has no bloxen.wasm (HTTP ${response.status}).`);
+        if (!response.ok) throw cannot(`the site has no ${file} (HTTP ${response.status}).`);
         return response.arrayBuffer();
       })
       .then((bytes) => WebAssembly.compile(bytes).catch((error) => {
         throw cannot(/Content.Security.Policy/i.test(error.message)
           ? "the site's Content-Security-Policy forbids WebAssembly (its script-src needs 'wasm-unsafe-eval')."
-          : "the site's bloxen.wasm is damaged: reload the page; if that does not help, the site needs a sound copy.");
+          : `the site's ${file} is damaged: reload the page; if that does not help, the site needs a sound copy.`);
       }));
-    return program;
+    return programs[file];
   }
-  function instantiateWasm(imports, receive) {
-    compile()
+  // The emscripten hook for the program in file, instead of its glue's own fetch.
+  const instantiateWasm = (file) => (imports, receive) => {
+    compile(file)
       .then((module) => WebAssembly.instantiate(module, imports).then((instance) => receive(instance, module), () => {
-        throw cannot("its bloxen.wasm and bloxen.js are of two versions of the site: reload the page.");
+        throw cannot(`its ${file} and ${file.replace(/wasm$/, "js")} are of two versions of the site: reload the page.`);
       }))
       .catch((error) => cannotStart("The game cannot start: " + (error.why || error.message)));
     return {};
-  }
+  };
 
   // The game's screen in words for screen readers, from the texts it draws: told when it rests
   // on a screen (never during play) and when it pauses. A screen is its texts by place; when
@@ -189,15 +199,25 @@
     game = null;
     resting = false;
     offerUpdate();
-    createBloxen({
+    // A mode of the hall's may start another program (its glue and its wasm) in the page's.
+    const { create = createBloxen, wasm = "bloxen.wasm", ...added } = mode;
+    let games = 0;
+    create({
+      ...added,
+      // hall.js hears of each game that begins, each wait for a key and each name entry.
+      onGame: () => hall.onGame && hall.onGame(++games),
+      onWait: () => hall.onWait && hall.onWait(),
       canvas,
-      instantiateWasm,
+      instantiateWasm: instantiateWasm(wasm),
       draw: layout.draw,
       speaker,
       store,
       ownDialog,
       onPresent: hooks ? () => hooks.presents.push(performance.now()) : undefined,
-      onTextEntry: (on) => touch && touch.textEntry(on),
+      onTextEntry(on) {
+        if (touch) touch.textEntry(on);
+        if (hall.onTextEntry) hall.onTextEntry(on);
+      },
       onTextTyped(text) {
         told.textContent = text;
         if (touch) touch.textTyped(text);
@@ -216,7 +236,11 @@
         cannotStart("The game stopped on an error of its own: reload the page to play again.");
       },
       onExit() {
-        if (game) lastTable = tableBytes(game);
+        if (game) {
+          lastTable = tableBytes(game);
+          if (game._bloxen_recording) lastRecording = recording(game);
+          if (hall.onEnd) hall.onEnd(lastRecording);
+        }
         game = null;
         if (touch) {
           touch.game = null;
@@ -470,7 +494,36 @@
   const pads = window.bloxenPads(sendKey);
 
   $("again").addEventListener("click", () => start());
-  start();
+
+  // The hall of fame's client, hall.js, comes only where a hall serves the page (it answers
+  // api/); it works through this. Its modes (?watch=ID, ?challenge) start the program
+  // themselves, with what they add to it.
+  const hall = window.bloxenPage = {
+    canvas, side: $("side"),
+    say: (text) => say("note", text),
+    running: () => game,
+    recording: () => (game ? recording(game) : lastRecording),
+    taken: () => game && game._bloxen_recording_taken(),
+    start(added) {
+      mode = added || {};
+      if (game) restart(); else start();
+    },
+  };
+  const hallMode = /[?&](watch|challenge)\b/.test(location.search);
+  // Offline there is no hall to ask (and a request that fails is an error in the console).
+  (navigator.onLine === false ? Promise.reject(Error()) : fetch("api/"))
+    .then((answer) => answer.json()).then((answer) => {
+      if (answer.hall !== "bloxen-hall") throw Error();
+      const script = document.createElement("script");
+      script.src = "hall.js";
+      script.onerror = () => say("note", "The hall of fame's part of the page did not load: reload the page to have it.");
+      document.head.append(script);
+    }).catch(() => {
+      if (!hallMode) return;
+      say("note", "No hall of fame serves this page: the game plays as it always does.");
+      start();
+    });
+  if (!hallMode) start();
   // Only a device that can touch fetches the on-screen keys, while the game starts; without
   // them it is played by keyboard.
   if (layout.touch) {

@@ -60,12 +60,17 @@
   const page = new URL("./", self.location);
   const ownPage = (url) => url.origin === page.origin &&
     (url.pathname === page.pathname || url.pathname === page.pathname + "index.html");
+  // Without a network, the page's question whether a hall of fame serves it (api/) is answered
+  // "none" here, so that a page played offline logs no failed request.
   self.addEventListener("fetch", (event) => {
     const request = event.request;
     const navigation = request.mode === "navigate";
     if (navigation && !ownPage(new URL(request.url))) return;
     event.respondWith(caches.open(name)
       .then((cache) => cache.match(navigation ? "index.html" : request, { ignoreSearch: true }))
-      .then((kept) => kept || fetch(request)));
+      .then((kept) => kept || fetch(request).catch((error) => {
+        if (!request.url.endsWith("/api/")) throw error;
+        return new Response("{}", { headers: { "Content-Type": "application/json" } });
+      })));
   });
 })();

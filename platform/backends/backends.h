@@ -12,8 +12,9 @@
 // The desktop window with sound; null with `error` set when no display can be opened.
 std::unique_ptr<Backend> make_desktop_backend(const desktop::Options& options, std::string* error);
 
-// The browser page: the canvas, DOM keys, WebAudio, scores kept in the browser's storage.
-std::unique_ptr<Backend> make_web_backend();
+// The browser page: the canvas, DOM keys, WebAudio, scores kept in the browser's storage
+// (unless `keeps_table` is false: a replay's table stays in memory).
+std::unique_ptr<Backend> make_web_backend(bool keeps_table = true);
 
 // Headless: keys from the script, virtual clock, optional WAV capture of the speaker.
 std::unique_ptr<Backend> make_script_backend(Script script, const std::string& wav_path);

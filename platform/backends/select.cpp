@@ -4,12 +4,19 @@
 #include "platform/backends/select.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "platform/backends/backends.h"
+#include "platform/backends/desktop/desktop_host.h"
 #include "platform/backends/desktop/desktop_settings.h"
+#include "platform/backends/hall/hall_backend.h"
+#include "platform/backends/hall/hall_send.h"
+#include "platform/backends/record/paced_replay.h"
 #include "platform/backends/record/recorder.h"
-#include "platform/backends/record/replay.h"
+#include "platform/data_dir.h"
 
 namespace {
 
@@ -53,6 +60,18 @@ void take_remembered(desktop::Options& options) {
     options.settings_path = r.path;
 }
 
+// Where the games not answered yet wait: the per-user data folder's "unsent".
+std::string unsent_folder() {
+    std::string error;
+    const std::optional<std::string> dir = data_dir::user_directory(&error);
+    if (!dir) {
+        std::fprintf(stderr, "bloxen: %s; games the hall does not get now are lost\n",
+                     error.c_str());
+        return "";
+    }
+    return *dir + "/unsent";
+}
+
 }  // namespace
 
 std::unique_ptr<Backend> select_backend(BackendChoice choice, std::string* error) {
@@ -64,10 +83,45 @@ std::unique_ptr<Backend> select_backend(BackendChoice choice, std::string* error
     std::unique_ptr<Backend> desktop = make_desktop_backend(choice.desktop, error);
     if (!desktop) return nullptr;
     if (choice.replay) {
-        return make_replay(std::move(desktop), std::move(*choice.script), desktop::system_clocks());
+        return make_paced_replay(std::move(desktop), std::move(*choice.script),
+                                 [] { return desktop::system_clocks().steady_ms(); }, {});
+    }
+    // The hall of the settings counts when the command line names none.
+    const Remembered& r = remembered();
+    if (choice.hall.empty() && r.settings) choice.hall = r.settings->hall;
+    if (choice.record_path.empty() && !choice.hall.empty()) {
+        if (!hall_address(choice.hall)) {
+            std::fprintf(
+                stderr, "bloxen: ignoring the hall '%s' of the settings: not http:// or https://\n",
+                choice.hall.c_str());
+            return desktop;
+        }
+        return make_hall_sender(std::move(desktop), choice.hall, unsent_folder());
     }
     if (choice.record_path.empty()) return desktop;
     return make_recorder(std::move(desktop), choice.record_path, error);
+}
+
+bool hall_address(const std::string& url) {
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
+void send_recording(const std::string& file, const std::string& hall, const std::string& name) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        std::fprintf(stderr, "bloxen: cannot read %s\n", file.c_str());
+        std::exit(1);
+    }
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    const hall_client::Answer a = hall_client::send(hall, text, name);
+    if (a.kind == hall_client::Answer::Kind::Accepted) {
+        std::printf("Sent: %s\n", a.words.c_str());
+        std::exit(std::fflush(stdout) == 0 ? 0 : 1);
+    }
+    std::fprintf(stderr, "bloxen: %s was not %s: %s\n", file.c_str(),
+                 a.kind == hall_client::Answer::Kind::Refused ? "taken by the hall" : "sent",
+                 a.words.c_str());
+    std::exit(1);
 }
 
 std::optional<bool> remembered_user_data() {

@@ -17,7 +17,16 @@ struct BackendChoice {
     std::string wav_path;          // speaker capture of a headless run
     desktop::Options desktop;      // the window otherwise
     std::string record_path;       // the desktop's session written here as a script
+    std::string hall;              // each game ended in the window sent there
 };
+
+// Whether `url` can be a hall's address: http:// or https://.
+bool hall_address(const std::string& url);
+
+// `bloxen --send FILE --hall URL`: sends the recording, prints the hall's answer and ends the
+// program: 0 when the hall took it, 1 when it did not (the reason on stderr).
+[[noreturn]] void send_recording(const std::string& file, const std::string& hall,
+                                 const std::string& name);
 
 // Takes the script over, so a headless run holds it once.
 std::unique_ptr<Backend> select_backend(BackendChoice choice, std::string* error);

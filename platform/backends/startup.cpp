@@ -29,6 +29,9 @@ struct Settings {
     std::optional<std::string> replay_path;
     std::optional<std::string> save_table_path;
     std::optional<std::string> check_path;
+    std::optional<std::string> hall;
+    std::optional<std::string> send_path;
+    std::optional<std::string> name;
     bool mute = false;
     bool fullscreen = false;
     bool user_data = false;
@@ -84,6 +87,12 @@ constexpr Option kOptions[] = {
     {"--check", "FILE",
      "check a recording headless, writing nothing: its games as one line of JSON",
      [](Settings& s, const char* v) { s.check_path = v; }},
+    {"--hall", "URL", "send each game that ended in the window to the hall of fame at URL",
+     [](Settings& s, const char* v) { s.hall = v; }},
+    {"--send", "FILE", "with --hall: send a recording made earlier and print the answer",
+     [](Settings& s, const char* v) { s.send_path = v; }},
+    {"--name", "NAME", "with --send: the name for its games that did not rank",
+     [](Settings& s, const char* v) { s.name = v; }},
     {"--help", nullptr, "show this help", [](Settings& s, const char*) { s.help = true; }},
     {"--version", nullptr, "show the version", [](Settings& s, const char*) { s.version = true; }},
 };
@@ -167,7 +176,13 @@ Settings parse(int argc, char** argv, Given* given) {
         const Option& option = kOptions[found];
         const char* value = "";
         if (option.value) {
-            if (i + 1 == argc) usage_error(arg + " needs a file name");
+            if (i + 1 == argc) {
+                const std::string what = option.value;
+                usage_error(arg + " needs " +
+                            (what == "URL"    ? "a URL"
+                             : what == "NAME" ? "a name"
+                                              : "a file name"));
+            }
             value = argv[++i];
         }
         (*given)[found] = value;
@@ -274,6 +289,21 @@ void platform_start(int argc, char** argv) {
     if (settings.version) print_and_exit(std::string("bloxen ") + BLOXEN_VERSION + "\n");
     if (settings.check_path && argc != 3) usage_error("--check goes alone");
     check_usage(given);
+    if (settings.hall && !hall_address(*settings.hall)) {
+        usage_error("--hall " + *settings.hall +
+                    ": a hall's address begins with http:// or https://");
+    }
+    if (settings.send_path && !settings.hall) usage_error("--send needs --hall");
+    if (settings.name && !settings.send_path) usage_error("--name needs --send");
+    if (settings.send_path) {
+        send_recording(*settings.send_path, *settings.hall, settings.name.value_or(""));
+    }
+    if (settings.hall && (settings.script_path || settings.record_path || settings.replay_path ||
+                          settings.check_path)) {
+        usage_error(
+            "--hall sends the games played in the window: not with --script, --record, "
+            "--replay or --check");
+    }
 
     if (settings.user_data && settings.working_dir) {
         usage_error("--user-data and --working-dir go one at a time");
@@ -307,6 +337,7 @@ void platform_start(int argc, char** argv) {
     choice.desktop.fullscreen = settings.fullscreen;
     if (const char* log = std::getenv("BLOXEN_LATENCY_LOG")) choice.desktop.latency_log = log;
     choice.record_path = settings.record_path.value_or("");
+    choice.hall = settings.hall.value_or("");
     set_up_script_and_table(settings, &choice);
     std::string error;
     std::unique_ptr<Backend> chosen = select_backend(std::move(choice), &error);

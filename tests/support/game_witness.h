@@ -62,6 +62,10 @@ class Witness final : public Backend {
         std::fprintf(log_, "seed %u\n", seed);
         return seed;
     }
+    void graphics_closed() override {
+        std::fprintf(log_, "graphics closed\n");
+        inner_->graphics_closed();
+    }
     void shutdown() override {
         std::fflush(log_);
         inner_->shutdown();

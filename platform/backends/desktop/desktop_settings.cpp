@@ -19,8 +19,8 @@ constexpr std::size_t kMaxBytes = 4096;
 constexpr int kMaxScale = 16;
 
 // The settings by their place in the file's lines and in Settings.
-enum Field { kFullscreen, kSound, kScale, kUserData, kFields };
-constexpr const char* kNames[kFields] = {"fullscreen", "sound", "scale", "user-data"};
+enum Field { kFullscreen, kSound, kScale, kUserData, kHall, kFields };
+constexpr const char* kNames[kFields] = {"fullscreen", "sound", "scale", "user-data", "hall"};
 
 std::string trimmed(const std::string& s) {
     const std::size_t from = s.find_first_not_of(" \t\r");
@@ -65,6 +65,10 @@ std::optional<std::string> take_line(const std::string& line, Settings& settings
     const std::optional<Field> field = field_of(text);
     const std::string value = trimmed(text.substr(eq + 1));
     if (!field) return "no setting " + shown::quoted(trimmed(text.substr(0, eq)));
+    if (*field == kHall) {
+        settings.hall = value;
+        return std::nullopt;
+    }
     if (*field == kScale) {
         char* end = nullptr;
         const long n = std::strtol(value.c_str(), &end, 10);
@@ -87,6 +91,7 @@ bool flag(Field field, const Settings& s) {
 }
 
 std::string line_of(Field field, const Settings& s) {
+    if (field == kHall) return std::string(kNames[field]) + " = " + s.hall;
     const std::string value = field == kScale  ? std::to_string(s.scale)
                               : flag(field, s) ? "yes"
                                                : "no";
@@ -95,6 +100,7 @@ std::string line_of(Field field, const Settings& s) {
 
 bool differs(Field field, const Settings& a, const Settings& b) {
     if (field == kScale) return a.scale != b.scale;
+    if (field == kHall) return a.hall != b.hall;
     if (field == kUserData) return a.user_data != b.user_data;
     return flag(field, a) != flag(field, b);
 }
@@ -165,7 +171,8 @@ std::string settings_text(const std::string& old_text, const Settings& settings)
                line_of(kFullscreen, settings) + "\n" + line_of(kSound, settings) +
                "\n# The picture's whole multiple in a window; 0: the largest that fits.\n" +
                line_of(kScale, settings) + "\n" +
-               (settings.user_data ? line_of(kUserData, settings) + "\n" : "");
+               (settings.user_data ? line_of(kUserData, settings) + "\n" : "") +
+               (settings.hall.empty() ? "" : line_of(kHall, settings) + "\n");
     }
     // Only the lines of what changed are written anew: the player's own lines, and those of
     // a later version, stay as they are.
@@ -181,7 +188,9 @@ std::string settings_text(const std::string& old_text, const Settings& settings)
     }
     for (int f = 0; f < kFields; ++f) {
         // A setting the file no longer holds is left out (where the files go is set by hand).
-        if (f == kUserData && !settings.user_data) continue;
+        if ((f == kUserData && !settings.user_data) || (f == kHall && settings.hall.empty())) {
+            continue;
+        }
         if (!has[f] && differs(Field(f), was, settings)) text += line_of(Field(f), settings) + "\n";
     }
     return text;

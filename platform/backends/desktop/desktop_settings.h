@@ -1,6 +1,6 @@
 // What the window remembers between runs, in a small file of `name = value` lines under
 // $XDG_CONFIG_HOME/bloxen (else ~/.config/bloxen): fullscreen, sound, the window's scale, and
-// where the files go (set by hand only). A
+// where the files and the games go (set by hand only). A
 // file that cannot be read (or is not a plain file) is ignored with one line on stderr and
 // left as it is; a line that is not understood is ignored with one line, and kept.
 #pragma once
@@ -18,6 +18,7 @@ struct Settings {
     // `user-data`: the files in the per-user data directory (yes) or the working one (no);
     // none where the file does not say.
     std::optional<bool> user_data = std::nullopt;
+    std::string hall{};  // `hall`: where each game that ended is sent; "" for nowhere
     bool operator==(const Settings&) const = default;
 };
 

@@ -1,13 +1,12 @@
 #include "platform/backends/record/recorder.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
-#include <deque>
+
+#include "platform/backends/record/recording_out.h"
 
 #include "platform/backends/script/script_table.h"
 #include "platform/backends/script/us_keys.h"
@@ -34,29 +33,92 @@ std::int32_t ticks_ahead(std::int32_t real, std::int32_t virtual_tick) {
     return d > kHalfDay ? d - kTicksPerDay : d;
 }
 
+// The number in decimal, as the script reads it (without the C++ library's conversions, which
+// the page would pay for in size).
+std::string decimal(std::int64_t n) {
+    char digits[24];
+    int at = sizeof digits;
+    const bool negative = n < 0;
+    std::uint64_t u = negative ? 0 - std::uint64_t(n) : std::uint64_t(n);
+    do {
+        digits[--at] = char('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (negative) digits[--at] = '-';
+    return std::string(digits + at, digits + sizeof digits);
+}
+
+// A script line of one word and its number.
+std::string line(const char* word, std::int64_t n) {
+    return std::string(word) + " " + decimal(n) + "\n";
+}
+
+// "YYYY-MM-DD HH:MM:SS" in UTC, reckoned without the C library's time zones (which the page
+// would pay for in size).
+std::string utc_date(std::time_t now) {
+    const long long secs = now;
+    long long days = secs / 86400;
+    const long long rest = secs % 86400;
+    days += 719468;  // from 0000-03-01
+    const long long era = days / 146097;
+    const long long doe = days - era * 146097;
+    const long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const long long mp = (5 * doy + 2) / 153;
+    const long day = long(doy - (153 * mp + 2) / 5 + 1);
+    const long month = long(mp < 10 ? mp + 3 : mp - 9);
+    const long year = long(yoe + era * 400 + (month <= 2 ? 1 : 0));
+    char text[96];
+    std::snprintf(text, sizeof text, "%04ld-%02ld-%02ld %02ld:%02ld:%02ld", year, month, day,
+                  long(rest / 3600), long(rest / 60 % 60), long(rest % 60));
+    return text;
+}
+
+// The keystrokes the game has yet to get, at most the buffer's 15.
+class KeyQueue {
+  public:
+    bool empty() const { return size_ == 0; }
+    int size() const { return size_; }
+    void push_back(std::uint16_t word) { words_[(first_ + size_++) % kKeyBufferSize] = word; }
+    std::uint16_t front() const { return words_[first_]; }
+    void pop_front() {
+        first_ = (first_ + 1) % kKeyBufferSize;
+        --size_;
+    }
+
+  private:
+    std::uint16_t words_[kKeyBufferSize] = {};
+    int first_ = 0;
+    int size_ = 0;
+};
+
 std::int32_t tick_before(std::int32_t tick) {
     return tick == 0 ? kTicksPerDay - 1 : tick - 1;
 }
 
 class Recorder final : public Backend {
   public:
-    Recorder(std::unique_ptr<Backend> inner, std::FILE* out, std::string name)
+    Recorder(std::unique_ptr<Backend> inner, std::unique_ptr<RecordingOut> out,
+             MemoryRecording* book = nullptr, RecordingCut cut = nullptr)
         : inner_(std::move(inner)),
-          out_(out),
-          name_(std::move(name)),
-          seekable_(std::fseek(out, 0, SEEK_END) == 0) {
-        // Each line goes to the file as it is written, so that a failed write is seen at
-        // the line it cut (see flush).
-        if (seekable_) std::setvbuf(out_, nullptr, _IONBF, 0);
-        whole_ = std::ftell(out_);
-    }
+          out_(std::move(out)),
+          seekable_(out_->seekable()),
+          book_(book),
+          cut_(cut) {}
     ~Recorder() override { shutdown(); }
 
     void present(Frame& frame) override { inner_->present(frame); }
 
     // One look of the scripted mode: a keystroke reaches the game, or a tick passes.
     void wait_for_keys(bool block) override {
-        if (!started_) start();
+        if (!started_) {
+            started_ = true;
+            begin(inner_->bios_ticks());
+        } else if (at_start_) {
+            at_start_ = false;
+            if (cut_ && cut_(*book_)) begin_anew();
+        }
+        if (book_ && !book_->note.empty()) put_note();
         for (;;) {
             if (!block && time_step()) return;
             if (!pending_.empty()) {
@@ -83,47 +145,84 @@ class Recorder final : public Backend {
     void tone(unsigned hz) override { inner_->tone(hz); }
     void say(const std::string& text) override { inner_->say(text); }
     void text_entry(bool on) override { inner_->text_entry(on); }
+    void text_typed(const char* cp437) override { inner_->text_typed(cp437); }
 
     std::uint32_t time_seed() override {
         const std::uint32_t seed = inner_->time_seed();
         // Before the first look the script has carried out nothing: its seed stays.
-        if (seed == seed_ || !started_ || !put_seed_before_last_step(seed)) return seed_;
+        if (!started_) return seed_;
+        if (book_) {
+            book_->game = true;
+            ++book_->games_begun;
+            game_at_ = -1;
+        }
+        // In memory every game gets a seed line of its own, which its notes go before.
+        if ((seed == seed_ && !book_) || !put_seed_before_last_step(seed)) return seed_;
+        if (book_) game_at_ = seed_at_;
         seed_ = seed;
         flush();
         return seed_;
     }
 
+    // The game is back where a start of the program leaves it: the next look may begin a
+    // recording of its own there.
+    void graphics_closed() override {
+        at_start_ = started_;
+        inner_->graphics_closed();
+    }
+
     void shutdown() override {
-        if (out_) {
+        if (!closed_) {
+            closed_ = true;
             end_wait();
-            std::fclose(out_);
-            out_ = nullptr;
+            out_->close();
         }
         inner_->shutdown();
     }
 
   private:
-    void start() {
-        started_ = true;
-        const std::int32_t tick = inner_->bios_ticks();
-        const std::time_t now = std::time(nullptr);
-        std::tm local{};
-        localtime_r(&now, &local);
-        char date[32];
-        std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local);
+    // A new recording from this look on, as if the program started here: the table as it
+    // stands, the clock at the start of its tick (which the game cannot tell apart) and the
+    // script's first seed.
+    void begin_anew() {
+        end_wait();
+        out_->clear();
+        book_->game = false;
+        seed_ = 0;
+        key_at_ = -1;
+        game_at_ = -1;
+        begin(clock_.tick());
+    }
+
+    // The note goes in right before the seed line of its game, if that game is the last one
+    // begun and still in this recording; the places kept behind it move on by its length.
+    void put_note() {
+        const std::string note = "# " + book_->note + "\n";
+        const int game = book_->note_game;
+        book_->note.clear();
+        if (game != book_->games_begun || game_at_ < 0) return;
+        out_->insert(game_at_, note);
+        const long n = long(note.size());
+        for (long* at : {&wait_at_, &key_at_}) {
+            if (*at >= game_at_) *at += n;
+        }
+        game_at_ += n;
+    }
+
+    void begin(std::int32_t tick) {
         const long ms = long(bios_clock::first_ms_of_tick(tick));
         char header[400];
         std::snprintf(header, sizeof header,
-                      "# BLOXEN X %s recording, made %s; the clock starts at tick %ld "
+                      "# BLOXEN X %s recording, made %s UTC; the clock starts at tick %ld "
                       "(%02ld:%02ld:%02ld).\n"
                       "# Watch it with bloxen --replay FILE, or run it with bloxen --script "
                       "FILE.\n"
                       "# The table in DATA.BLS when it began:\n",
-                      BLOXEN_VERSION, date, long(tick), ms / 3600000, ms / 60000 % 60,
-                      ms / 1000 % 60);
+                      BLOXEN_VERSION, utc_date(std::time(nullptr)).c_str(), long(tick),
+                      ms / 3600000, ms / 60000 % 60, ms / 1000 % 60);
         put(header);
-        put(script_table::block(data_file::copy()));
-        put("clock " + std::to_string(tick) + "\n");
+        put(script_table::block(data_file::seen_bytes()));
+        put(line("clock", tick));
         clock_.set_tick(tick);
         flush();
     }
@@ -148,7 +247,7 @@ class Recorder final : public Backend {
         }
         if (ahead > 1 || ahead < -kWobbleTicks) {
             end_wait();
-            put("clock " + std::to_string(tick_before(real)) + "\n");
+            put(line("clock", tick_before(real)));
             clock_.set_tick(tick_before(real));
             add_ticks(1);
             return true;
@@ -165,7 +264,7 @@ class Recorder final : public Backend {
                 add_ticks(ahead);
             } else if (ahead < -kWobbleTicks) {
                 end_wait();
-                put("clock " + std::to_string(real) + "\n");
+                put(line("clock", real));
                 clock_.set_tick(real);
             }
         }
@@ -186,32 +285,11 @@ class Recorder final : public Backend {
         keyboard::push(word);
     }
 
-    // Mended: a recording holds whole lines only. One cut by a full disk ended inside a line,
-    // which a replay refused or read as another key. A recording that cannot be written is
-    // cut back to its last whole line and stops there, said once; the game goes on.
-    void flush() {
-        if (!out_) return;
-        if (std::fflush(out_) == 0 && !std::ferror(out_)) {
-            whole_ = std::ftell(out_);
-            return;
-        }
-        std::fprintf(stderr, "bloxen: cannot write the recording %s: %s; it ends here\n",
-                     name_.c_str(), std::strerror(errno));
-        if (seekable_ && whole_ >= 0) (void)::ftruncate(::fileno(out_), off_t(whole_));
-        std::fclose(out_);
-        out_ = nullptr;
-    }
-
-    void put(const std::string& text) {
-        if (out_) std::fputs(text.c_str(), out_);
-    }
-    void seek(long at) {
-        if (out_) std::fseek(out_, at, SEEK_SET);
-    }
-    long tell() { return out_ ? std::ftell(out_) : 0; }
-    static std::string seed_line(std::uint32_t seed) {
-        return "seed " + std::to_string(seed) + "\n";
-    }
+    void flush() { out_->flush(); }
+    void put(const std::string& text) { out_->put(text); }
+    void seek(long at) { out_->seek(at); }
+    long tell() { return out_->tell(); }
+    static std::string seed_line(std::uint32_t seed) { return line("seed", seed); }
 
     // `seed` must be carried out at the last look, before randomize asked for it: ahead of the
     // tick that passed there, or written in before the keystroke that led here.
@@ -220,18 +298,20 @@ class Recorder final : public Backend {
             const std::int64_t before = wait_ - 1;
             if (wait_at_ >= 0) {
                 seek(wait_at_);
-                if (before > 0) put("wait " + std::to_string(before) + "\n");
+                if (before > 0) put(line("wait", before));
                 wait_ = 0;
                 wait_at_ = -1;
             } else {
                 wait_ = before;
                 end_wait();
             }
+            seed_at_ = tell();
             put(seed_line(seed));
             count_ticks(1);  // the tick that passed at that look
             return true;
         }
-        if (key_at_ < 0 || (out_ && std::fseek(out_, key_at_, SEEK_SET) != 0)) return false;
+        if (key_at_ < 0 || !out_->seek(key_at_)) return false;
+        seed_at_ = key_at_;
         put(seed_line(seed));
         key_at_ = tell();
         put(key_line_);
@@ -254,7 +334,7 @@ class Recorder final : public Backend {
             if (seekable_ && wait_ > 0) {
                 if (wait_at_ < 0) wait_at_ = tell();
                 seek(wait_at_);
-                put("wait " + std::to_string(wait_) + "\n");
+                put(line("wait", wait_));
                 flush();
             }
             if (n == 0) return;
@@ -264,24 +344,28 @@ class Recorder final : public Backend {
 
     // The wait line is done; what comes next goes behind it.
     void end_wait() {
-        if (!seekable_ && wait_ > 0) put("wait " + std::to_string(wait_) + "\n");
+        if (!seekable_ && wait_ > 0) put(line("wait", wait_));
         wait_ = 0;
         wait_at_ = -1;
     }
 
     std::unique_ptr<Backend> inner_;
-    std::FILE* out_;
-    std::string name_;
-    long whole_ = -1;  // where the last whole line ends
+    std::unique_ptr<RecordingOut> out_;
+    bool closed_ = false;
     bool started_ = false;
+    bool at_start_ = false;  // the game closed its graphics since the last look
     VirtualClock clock_;
     std::uint32_t seed_ = 0;
     bool seekable_ = false;
     std::int64_t wait_ = 0;  // ticks of the last line, a wait
     long wait_at_ = -1;      // where that line begins in the file
-    std::deque<std::uint16_t> pending_;
+    KeyQueue pending_;
     std::string key_line_;
     long key_at_ = -1;
+    long seed_at_ = -1;  // where the last seed line went
+    long game_at_ = -1;  // where the seed line of the last game begun in memory is
+    MemoryRecording* book_;
+    RecordingCut cut_;
 };
 
 }  // namespace
@@ -291,7 +375,7 @@ std::string script_line_for_key(std::uint16_t word) {
     const int scan = word >> 8;
     const int chr = word & 0xFF;
     if (scan == 0 && chr >= 0x80) return "type " + cp437::to_utf8(std::string(1, char(chr)));
-    return "raw " + std::to_string(scan) + " " + std::to_string(chr);
+    return "raw " + decimal(scan) + " " + decimal(chr);
 }
 
 std::unique_ptr<Backend> make_recorder(std::unique_ptr<Backend> inner, const std::string& path,
@@ -301,9 +385,14 @@ std::unique_ptr<Backend> make_recorder(std::unique_ptr<Backend> inner, const std
         *error = "cannot write the recording " + shown::name(path) + ": " + std::strerror(errno);
         return nullptr;
     }
-    return std::make_unique<Recorder>(std::move(inner), out, path);
+    return std::make_unique<Recorder>(std::move(inner), recording_to_file(out, path));
 }
 
 std::unique_ptr<Backend> make_recorder(std::unique_ptr<Backend> inner, std::FILE* out) {
-    return std::make_unique<Recorder>(std::move(inner), out, "(stream)");
+    return std::make_unique<Recorder>(std::move(inner), recording_to_file(out, "(stream)"));
+}
+
+std::unique_ptr<Backend> make_memory_recorder(std::unique_ptr<Backend> inner, MemoryRecording& book,
+                                              RecordingCut cut) {
+    return std::make_unique<Recorder>(std::move(inner), recording_to_memory(book.text), &book, cut);
 }

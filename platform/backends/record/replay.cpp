@@ -1,6 +1,7 @@
-#include "platform/backends/record/replay.h"
+#include "platform/backends/record/paced_replay.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,19 +17,27 @@ constexpr std::int64_t kLookMs = 50;
 // the replay goes on from where it is instead of hurrying to make up the time.
 constexpr std::int64_t kMostBehindMs = 250;
 
+constexpr int kFastest = 8;
+
 bool is_escape(std::uint16_t word) {
     return (word >> 8) == pc_scan::kEscape;
 }
 
 class Replay final : public Backend {
   public:
-    Replay(std::unique_ptr<Backend> window, Script script, desktop::Clocks& clocks)
+    Replay(std::unique_ptr<Backend> window, Script script, std::int64_t (*steady_ms)(),
+           ReplayWatch watch)
         : window_(std::move(window)),
-          clocks_(clocks),
+          steady_ms_(steady_ms),
+          watch_(watch),
           player_(
-              std::move(script), [this](std::int64_t ms) { due_ms_ += ms; },
+              std::move(script),
+              [this](std::int64_t ms) {
+                  played_ms_ += ms;
+                  due_ms_ += double(ms) / speed_;
+              },
               ScriptPlayer::Shots::PassOver),
-          due_ms_(clocks.steady_ms()) {}
+          due_ms_(double(steady_ms())) {}
 
     void present(Frame& frame) override { window_->present(frame); }
 
@@ -57,14 +66,15 @@ class Replay final : public Backend {
     // Real time catches up with the script's: the window is shown and its events handled
     // meanwhile, and what the keyboard types is taken away from the game.
     void keep_pace() {
+        if (watch_.on_time) watch_.on_time(played_ms_, speed_);
         for (;;) {
-            const std::int64_t now = clocks_.steady_ms();
-            if (now >= due_ms_) {
-                due_ms_ = std::max(due_ms_, now - kMostBehindMs);
+            const std::int64_t now = steady_ms_();
+            if (double(now) >= due_ms_) {
+                due_ms_ = std::max(due_ms_, double(now - kMostBehindMs));
                 return;
             }
             const int keep = keyboard::count();
-            window_->delay(unsigned(std::min(due_ms_ - now, kLookMs)));
+            window_->delay(unsigned(std::min(std::int64_t(std::ceil(due_ms_)) - now, kLookMs)));
             watch_keyboard(keep);
         }
     }
@@ -72,6 +82,10 @@ class Replay final : public Backend {
     void watch_keyboard(int keep) {
         for (const std::uint16_t word : keyboard::take_after(keep)) {
             if (is_escape(word)) std::exit(0);
+            const int scan = word >> 8;
+            if (watch_.speed_keys && (scan == pc_scan::kSpace || scan == pc_scan::kRight)) {
+                speed_ = speed_ == kFastest ? 1 : speed_ * 2;
+            }
         }
     }
 
@@ -87,6 +101,7 @@ class Replay final : public Backend {
     // The last picture stays until a key is pressed or the window is closed.
     [[noreturn]] void finish() {
         window_->tone(0);
+        if (watch_.on_end) watch_.on_end();
         std::puts("replay ended: press a key to close");
         std::fflush(stdout);
         window_->wait_for_keys(true);
@@ -94,15 +109,18 @@ class Replay final : public Backend {
     }
 
     std::unique_ptr<Backend> window_;
-    desktop::Clocks& clocks_;
+    std::int64_t (*steady_ms_)();
+    ReplayWatch watch_;
+    int speed_ = 1;
+    std::int64_t played_ms_ = 0;  // of the recording
     ScriptPlayer player_;
-    std::int64_t due_ms_;  // the steady time the script's clock has reached
+    double due_ms_;  // the steady time the script's clock has reached
     bool said_ = false;
 };
 
 }  // namespace
 
-std::unique_ptr<Backend> make_replay(std::unique_ptr<Backend> window, Script script,
-                                     desktop::Clocks& clocks) {
-    return std::make_unique<Replay>(std::move(window), std::move(script), clocks);
+std::unique_ptr<Backend> make_paced_replay(std::unique_ptr<Backend> window, Script script,
+                                           std::int64_t (*steady_ms)(), ReplayWatch watch) {
+    return std::make_unique<Replay>(std::move(window), std::move(script), steady_ms, watch);
 }

@@ -3,6 +3,9 @@
 #include "platform/backends/backends.h"
 #include "platform/backends/select.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 std::unique_ptr<Backend> select_backend(BackendChoice choice, std::string* error) {
     if (choice.check) return make_check_backend(std::move(*choice.script));
     if (choice.script && !choice.replay) {
@@ -14,4 +17,14 @@ std::unique_ptr<Backend> select_backend(BackendChoice choice, std::string* error
 
 std::optional<bool> remembered_user_data() {
     return std::nullopt;
+}
+
+bool hall_address(const std::string& url) {
+    return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0;
+}
+
+void send_recording(const std::string&, const std::string&, const std::string&) {
+    std::fputs("bloxen: this build sends to no hall; it runs scripts only (--script FILE)\n",
+               stderr);
+    std::exit(2);
 }

@@ -117,6 +117,17 @@ EM_JS(double, ms_of_day, (), {
     return ((d.getHours() * 60 + d.getMinutes()) * 60 + d.getSeconds()) * 1000 + d.getMilliseconds();
 });
 
+// A game begins: the seed the page gives every game (the hall's daily challenge), else -1 for
+// the clock's; the page hears of each game (hall.js asks the hall for its ticket then).
+EM_JS(double, game_seed_js, (), {
+    if (Module["onGame"]) Module["onGame"]();
+    return Module["seed"] === undefined ? -1 : Module["seed"];
+});
+
+EM_JS(void, waiting_js, (), {
+    if (Module["onWait"]) Module["onWait"]();
+});
+
 EM_JS(void, tone_js, (int hz), {
     if (Module["speaker"]) Module["speaker"]["tone"](hz);
 });
@@ -195,6 +206,7 @@ class WebBackend final : public Backend {
             keys_.repeat(steady_ms());
             return;
         }
+        waiting_js();
         const bool rest = !keyboard::waiting() && !keyboard::typing();
         if (rest) resting_js(1);
         while (!keyboard::waiting()) {
@@ -223,7 +235,10 @@ class WebBackend final : public Backend {
         tone_js(clock_.paused() ? 0 : int(hz));
     }
 
-    std::uint32_t time_seed() override { return std::uint32_t(std::time(nullptr)); }
+    std::uint32_t time_seed() override {
+        const double seed = game_seed_js();
+        return seed >= 0 ? std::uint32_t(seed) : std::uint32_t(std::time(nullptr));
+    }
 
     void text_entry(bool on) override { text_entry_js(on ? 1 : 0); }
 
@@ -372,9 +387,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void bloxen_char(int code_point) {
     if (listening && code_point > 0) listening->type(char32_t(code_point));
 }
 
-std::unique_ptr<Backend> make_web_backend() {
+std::unique_ptr<Backend> make_web_backend(bool keeps_table) {
     auto web = std::make_unique<WebBackend>();
     listening = web.get();
+    if (!keeps_table) return web;
     // Called here, not in the constructor: the build lets only our own frames wait (web/).
     web_storage::open();
     text_watch::set(
