@@ -16,6 +16,7 @@
 #include "platform/backends/check/check_sha256.h"
 #include "platform/backends/script/script_player.h"
 #include "platform/cp437.h"
+#include "platform/game_values.h"
 #include "platform/keyboard.h"
 
 namespace {
@@ -129,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 log.keys(line.line_no, keys);
                 if (!line.typed.empty()) {
                     draws += keys;
-                    log.text(check::kScoreX, check::kScoreY, typed, draws);
+                    log.text(game_values::kX, game_values::kScoreY, typed, draws);
                     log.text(80, 180, typed, draws);
                     log.name_entry();
                     log.saved(typed);

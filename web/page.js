@@ -182,7 +182,10 @@
   function tell() {
     if (!drawn.size) return;
     const same = [...drawn.keys()].every((place) => screenTexts.has(place));
-    if (!same) screenTexts = new Set();
+    if (!same) {
+      screenTexts = new Set();
+      newGame();
+    }
     for (const place of drawn.keys()) screenTexts.add(place);
     const lines = same ? [last] : [...drawn.values()].sort((a, b) => a[0] - b[0] || a[1] - b[1]);
     told.textContent = lines.map((line) => line[2].trim()).filter((text) => text).join(", ");
@@ -191,6 +194,36 @@
   function drew(x, y, text) {
     last = [y, x, text];
     drawn.set(x + " " + y, last);
+  }
+
+  // In play the score and the level are told as they change, the latest of both at most once
+  // in kValuesEveryMs: a row cleared is news, a key or a piece is not. A new screen (the game
+  // over, the menu) ends the game's values, and a paused game tells only PAUSED.
+  const kValuesEveryMs = 3000;
+  const kValues = ["Score", "Level"];
+  let valuesTold;  // name -> the value told last in this game
+  let valuesDrawn;  // name -> the value drawn last
+  let valuesTimer = 0;
+  let valuesAt = -Infinity;  // when they were told last
+  function newGame() {
+    valuesTold = new Map(kValues.map((name) => [name, "0"]));
+    valuesDrawn = new Map(valuesTold);
+    clearTimeout(valuesTimer);
+    valuesTimer = 0;
+  }
+  newGame();
+  function tellValues() {
+    valuesTimer = 0;
+    if (resting || $("paused").classList.contains("shown")) return;
+    const news = kValues.filter((name) => valuesDrawn.get(name) !== valuesTold.get(name));
+    if (!news.length) return;
+    told.textContent = news.map((name) => `${name} ${valuesDrawn.get(name)}`).join(", ");
+    valuesTold = new Map(valuesDrawn);
+    valuesAt = performance.now();
+  }
+  function valueDrawn(name, text) {
+    valuesDrawn.set(name, text.trim());
+    valuesTimer ||= setTimeout(tellValues, Math.max(0, valuesAt + kValuesEveryMs - performance.now()));
   }
 
   // Runs the program on the stored table.
@@ -223,6 +256,7 @@
         if (touch) touch.textTyped(text);
       },
       onText: drew,
+      onValue: valueDrawn,
       onRest(on) {
         resting = on;
         offerUpdate();

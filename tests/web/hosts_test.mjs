@@ -16,7 +16,7 @@ import { gzipSync } from "node:zlib";
 
 import {
   complaints, enterName, env, expectScreen, kLowTable, kSite, launch, loadTable, newContext,
-  open, pickFile, playToNameEntry, savedTable,
+  open, pickFile, playToNameEntry, press, savedTable,
 } from "./helpers.mjs";
 import { serve } from "./serve.mjs";
 
@@ -446,11 +446,28 @@ test("for a screen reader: each screen in words from the game's own texts, PAUSE
   findings.table = await axeFindings(page);
   await page.keyboard.press("Space");
   await page.waitForFunction(() => document.getElementById("told").textContent.startsWith("BLOXEN X, Menu"));
-  // In a game nothing is told until it pauses.
+  // In a game only its score and level are told, as they change; a key never, nor a burst of
+  // them. The game of seed 3 clears a row with these keys (the clock's second is the seed).
   await page.keyboard.press("ArrowUp");
-  await page.keyboard.press("Space");
-  await page.waitForTimeout(1200);
-  assert.match(await told(), /^BLOXEN X, Menu/);
+  await page.waitForTimeout(300);
+  await page.evaluate(() => {
+    window.changes = 0;
+    new MutationObserver((records) => { window.changes += records.length; })
+      .observe(document.getElementById("told"), { childList: true, characterData: true, subtree: true });
+    window.realNow = Date.now;
+    Date.now = () => 3000;
+  });
+  const changes = () => page.evaluate(() => window.changes);
+  const keys = ["Space", "ArrowUp", ..."LLLLL", "ArrowDown", ..."LLLL", "ArrowDown", ..."LL", "ArrowDown",
+                ..."UUU", ..."RR"].map((key) => ({ L: "ArrowLeft", R: "ArrowRight", U: "ArrowUp" })[key] || key);
+  for (const key of keys) await press(page, key);
+  await page.evaluate(() => { Date.now = window.realNow; });
+  assert.equal(await changes(), 0, `told in play: ${await told()}`);
+  await press(page, "ArrowDown");  // the row is cleared
+  await page.waitForFunction(() => document.getElementById("told").textContent === "Score 100", null, { timeout: 4000 });
+  for (let i = 0; i < 30; ++i) await page.keyboard.press(["ArrowLeft", "ArrowRight", "ArrowUp"][i % 3]);
+  await page.waitForTimeout(3500);
+  assert.deepEqual([await told(), await changes()], ["Score 100", 1]);
   await page.evaluate(() => document.getElementById("mute").focus());
   await page.waitForFunction(() => document.getElementById("told").textContent === "PAUSED");
   findings.paused = await axeFindings(page);

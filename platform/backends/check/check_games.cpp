@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "platform/game_values.h"
 #include "platform/hardware.h"
 
 namespace check {
@@ -68,7 +69,7 @@ void GameLog::game_start(std::uint32_t seed) {
 void GameLog::text(int x, int y, std::string_view text, std::uint64_t draws) {
     if (phase_ != Phase::Playing) return;
     Game& game = games_.back();
-    if (x == kScoreX && y == kScoreY) {
+    if (x == game_values::kX && y == game_values::kScoreY) {
         std::int64_t score = 0;
         const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), score);
         if (ec == std::errc() && end == text.data() + text.size()) {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/game_values.h"
+
 namespace check {
 
 struct Game {
@@ -22,9 +24,7 @@ struct Game {
     bool ended = false;               // its game over came
 };
 
-// Where the game shows what: its score, and its end.
-inline constexpr int kScoreX = 380;
-inline constexpr int kScoreY = 180;
+// What the game shows at its end (its score stands where game_values.h says).
 inline constexpr std::string_view kGameOver = "GAME OVER";
 // Most keystrokes that can reach the game within one tick: a PC keyboard's buffer holds 15.
 inline constexpr std::uint32_t kMostKeysPerTick = 15;

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <string>
 #include <vector>
 
 #include "platform/backends/backends.h"
@@ -20,6 +21,7 @@
 #include "platform/cp437.h"
 #include "platform/data_file.h"
 #include "platform/frame.h"
+#include "platform/game_values.h"
 #include "platform/keyboard.h"
 #include "platform/palette.h"
 #include "platform/pause_clock.h"
@@ -100,6 +102,11 @@ EM_JS(void, text_typed_js, (const char* utf8), {
 // Each text the game draws, where and what, for the page's text for screen readers.
 EM_JS(void, text_drawn_js, (int x, int y, const char* utf8), {
     if (Module["onText"]) Module["onText"](x, y, UTF8ToString(utf8));
+});
+
+// The level or the score, as the game draws it in play ("Level", "2"): told as it changes.
+EM_JS(void, value_drawn_js, (const char* name, const char* utf8), {
+    if (Module["onValue"]) Module["onValue"](UTF8ToString(name), UTF8ToString(utf8));
 });
 
 // The game waits on a screen for a key, nothing moving (true), or goes on: between games the
@@ -393,8 +400,13 @@ std::unique_ptr<Backend> make_web_backend(bool keeps_table) {
     if (!keeps_table) return web;
     // Called here, not in the constructor: the build lets only our own frames wait (web/).
     web_storage::open();
-    text_watch::set(
-        [](int x, int y, const char* text) { text_drawn_js(x, y, cp437::to_utf8(text).c_str()); });
+    text_watch::set([](int x, int y, const char* text) {
+        const std::string utf8 = cp437::to_utf8(text);
+        text_drawn_js(x, y, utf8.c_str());
+        if (x != game_values::kX) return;
+        if (y == game_values::kScoreY) value_drawn_js("Score", utf8.c_str());
+        if (y == game_values::kLevelY) value_drawn_js("Level", utf8.c_str());
+    });
     data_file::set_reread(&web_storage::refresh);
     data_file::set_after_save(&web_storage::keep);
     return web;
