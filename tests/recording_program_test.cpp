@@ -38,6 +38,21 @@ using fixtures::run_game;
 using fixtures::Witness;
 using namespace usb;
 
+// `text` replayed headless in `dir` as a script (its carried table in memory), every look
+// witnessed into dir/seen.log: the exit status.
+int replay_witnessed(const std::filesystem::path& dir, const std::string& text, const char* name) {
+    return run_game(dir, [&] {
+        std::string error;
+        std::optional<Script> script = parse_script(text, name, &error);
+        if (!script) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            std::exit(99);
+        }
+        data_file::use_copy(script->table, false);
+        return std::make_unique<Witness>(make_script_backend(std::move(*script), ""), "seen.log");
+    });
+}
+
 // The first line where two witness logs part, for the failure message.
 std::string first_difference(const std::string& a, const std::string& b) {
     std::istringstream sa(a), sb(b);
@@ -180,17 +195,7 @@ TEST(Recording, ReplaysEveryLookOfWholeSessionsExactly) {
         ASSERT_EQ(recorded, s.status) << fixtures::read_file(dir / "desk" / "stderr.txt");
 
         const std::string script_text = fixtures::read_file(dir / "desk" / "session.script");
-        const int replayed = run_game(dir / "replay", [&] {
-            std::string error;
-            std::optional<Script> script = parse_script(script_text, "session.script", &error);
-            if (!script) {
-                std::fprintf(stderr, "%s\n", error.c_str());
-                std::exit(99);
-            }
-            data_file::use_copy(script->table, false);
-            return std::make_unique<Witness>(make_script_backend(std::move(*script), ""),
-                                             "seen.log");
-        });
+        const int replayed = replay_witnessed(dir / "replay", script_text, "session.script");
         EXPECT_EQ(replayed, s.replay_status) << fixtures::read_file(dir / "replay" / "stderr.txt");
 
         const std::string seen = fixtures::read_file(dir / "desk" / "seen.log");
@@ -350,17 +355,7 @@ TEST(Recording, InMemoryEachReturnToTheMenuBeginsARecordingThatReplaysOnItsOwn) 
         EXPECT_EQ(std::filesystem::exists(dir / "desk" / ("game" + name)), n == 3);
         const auto replay_dir = dir / ("replay" + name);
         std::filesystem::create_directories(replay_dir);
-        const int replayed = run_game(replay_dir, [&] {
-            std::string error;
-            std::optional<Script> script = parse_script(piece, "piece.script", &error);
-            if (!script) {
-                std::fprintf(stderr, "%s\n", error.c_str());
-                std::exit(99);
-            }
-            data_file::use_copy(script->table, false);
-            return std::make_unique<Witness>(make_script_backend(std::move(*script), ""),
-                                             "seen.log");
-        });
+        const int replayed = replay_witnessed(replay_dir, piece, "piece.script");
         EXPECT_EQ(replayed, 3) << fixtures::read_file(replay_dir / "stderr.txt");
         // Its replay sees what the session saw up to the next return to the menu.
         const std::string again = fixtures::read_file(replay_dir / "seen.log");
