@@ -1,18 +1,7 @@
 #include "platform/data_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-
-#ifdef _WIN32
-#include <io.h>
-#endif
-
 #include "platform/data_dir.h"
-#include "platform/shown.h"
+#include "platform/data_file_read.h"
 
 namespace data_file {
 
@@ -33,66 +22,11 @@ std::optional<std::string> seen;
 std::string out_path;
 void (*reread_store)() = nullptr;
 void (*after_save_hook)() = nullptr;
-std::ptrdiff_t system_read(int fd, void* into, std::size_t size) {
-    return ::read(fd, into, static_cast<unsigned>(size));
-}
-ReadCall read_call = system_read;
 
-#ifdef _WIN32
-// Windows has no pipes or devices that a name in the working directory could lead to.
-constexpr int kReadFlags = O_RDONLY | O_BINARY | O_NOINHERIT;
-#else
-constexpr int kReadFlags = O_RDONLY | O_NONBLOCK;
-#endif
-
-// Mended: a DATA.BLS that is not a plain file reads as missing: a pipe or device under that
-// name would hold up the start for ever.
-// The node program's file layer drops O_NONBLOCK and would wait on a pipe's open, so what
-// the name leads to is looked at first as well.
-int open_plain(const std::string& path) {
-    if (path.empty()) return -1;
-    struct stat first {};
-    if (::stat(path.c_str(), &first) == 0 && !S_ISREG(first.st_mode)) {
-        errno = EINVAL;
-        return -1;
-    }
-    const int fd = ::open(path.c_str(), kReadFlags);
-    if (fd < 0) return -1;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        errno = EINVAL;
-        return -1;
-    }
-    return fd;
-}
-
-// The file's first kMaxBytes; none, with `error` set to errno's code (EINVAL for a node that
-// is not a plain file), when it cannot be read.
-std::optional<std::string> read_file(const std::string& path, int* error = nullptr) {
-    int ignored = 0;
-    if (!error) error = &ignored;
-    const int fd = open_plain(path);
-    if (fd < 0) {
-        *error = errno;
-        return std::nullopt;
-    }
-    std::string bytes(kMaxBytes, '\0');
-    std::size_t size = 0;
-    while (size < kMaxBytes) {
-        const std::ptrdiff_t n = read_call(fd, bytes.data() + size, kMaxBytes - size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            *error = errno;
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (n == 0) break;
-        size += std::size_t(n);
-    }
-    ::close(fd);
-    bytes.resize(size);
-    return bytes;
+// Whatever cannot be read reads as an empty file.
+std::string read_file(const std::string& path) {
+    std::string ignored;
+    return read_stored(path, &ignored).value_or("");
 }
 
 }  // namespace
@@ -104,13 +38,13 @@ std::string table_path() {
 
 std::string read_bytes(const std::string& path) {
     if (!state.in_use) {
-        seen = read_file(path).value_or("");
+        seen = read_file(path);
         return *seen;
     }
     if (!state.loaded) {
         state.loaded = true;
         state.from_file = true;
-        state.bytes = read_file(path).value_or("");
+        state.bytes = read_file(path);
     }
     seen = state.bytes;
     return state.bytes;
@@ -124,11 +58,10 @@ bool reread_stored(const std::string& path, std::optional<std::string>* changed,
     // Mended: a save that fails says so. A table that could not be read again (made
     // unreadable during the game, no descriptor left, an I/O error) was taken for an empty
     // file, and the save wrote ten blank entries over it; now the save fails instead.
-    int error = 0;
-    std::optional<std::string> bytes = read_file(path, &error);
-    if (!bytes && error != ENOENT) {
-        *why = shown::name(path) + (error == EINVAL ? " is not a plain file"
-                                                    : ": " + std::string(std::strerror(error)));
+    std::string cannot;
+    std::optional<std::string> bytes = read_stored(path, &cannot);
+    if (!bytes && !cannot.empty()) {
+        *why = cannot;
         return false;
     }
     if (!bytes) bytes = "";
@@ -183,10 +116,6 @@ const std::string& save_path() {
 
 void set_reread(void (*reread)()) {
     reread_store = reread;
-}
-
-void set_read_call(ReadCall read) {
-    read_call = read ? read : system_read;
 }
 
 void set_after_save(void (*after_save)()) {

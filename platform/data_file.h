@@ -72,7 +72,8 @@ class SaveScope {
 // A save of the table to `path` failed for `why`: says so on stderr, and shows the player for a
 // few seconds where and why, and what to do, over the picture.
 void save_failed(const std::string& path, const std::string& why);
-// Tests only: the read call every read of the file goes through (null for the system's).
+// Tests only: the read call every read of the system's files goes through (null for the
+// system's own; data_file_read.cpp).
 using ReadCall = std::ptrdiff_t (*)(int fd, void* into, std::size_t size);
 void set_read_call(ReadCall read);
 

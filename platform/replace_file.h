@@ -30,7 +30,8 @@ void remove_leftovers(const char* path, std::size_t max_size);
 // game saving at once take turns: a lock on the directory the file's links lead to (or a lock
 // file beside the file where the directory cannot be opened, or where the system's locks do
 // nothing: save_turns.h). A save waits a few seconds at most for it; where none can be had,
-// one line says so and the save goes ahead.
+// one line says so and the save goes ahead. On the page it holds nothing: the browser's
+// storage has the tabs take turns (platform/backends/web/web_files.cpp).
 class Lock {
   public:
     explicit Lock(const char* path);
@@ -40,7 +41,8 @@ class Lock {
 
   private:
     // The directory opened (its descriptor); on Windows a mutex named for it (its handle).
-    std::intptr_t held_ = -1;
+    // None on the page, whose tabs take turns through the browser's storage instead.
+    [[maybe_unused]] std::intptr_t held_ = -1;
     // The lock file taken through save_turns::LockFiles, to be given back.
     std::string lock_file_;
 };

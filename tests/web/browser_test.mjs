@@ -302,6 +302,37 @@ test("a game plays on keys, sounds its cues, and the name typed (Tab and all) st
   await context.close();
 });
 
+test("a game's save the browser will not store says so; the name stays for Save DATA.BLS, the stored table as it was", async () => {
+  const { context, page } = await open();
+  await expectScreen(page, "menu_start.png");
+  await loadTable(page, kLowTable);
+  // From here the browser aborts every write, as it does when the disk is full.
+  await page.evaluate(() => {
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (...args) {
+      const request = put.apply(this, args);
+      request.addEventListener("success", () => this.transaction.abort());
+      return request;
+    };
+  });
+  await playToNameEntry(page);
+  await enterName(page, "Unstored");
+  assert.match(await status(page), /^Scores are not kept: the browser stopped the write\. Save DATA\.BLS to keep them\.$/);
+  assert.match((await savedTable(page)).toString("latin1"), /^Unstored:\d+;\r\r\nT0:-1;\r\r\n/);
+  // The page keeps the table meanwhile: the next game's save reads it back with the first name.
+  await press(page, "x");
+  await expectScreen(page, "menu_start.png");
+  await page.evaluate(() => { window.bloxenHooks.tones.length = 0; });
+  await playToNameEntry(page);
+  await enterName(page, "Unstored 2");
+  const entries = (await savedTable(page)).toString("latin1").split("\r\r\n").map((e) => e.replace(/:.*/, ""));
+  assert.deepEqual(entries.slice(0, 3).sort(), ["T0", "Unstored", "Unstored 2"]);
+  await page.reload();
+  await expectScreen(page, "menu_start.png");
+  assert.deepEqual(await savedTable(page), lines(...Array.from({ length: 10 }, (_, i) => `T${i}:-${i + 1};`)));
+  await context.close();
+});
+
 test("two tabs: a game finished in each keeps both names", async () => {
   const context = await newContext();
   const a = (await open({ context })).page;

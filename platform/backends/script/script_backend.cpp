@@ -4,6 +4,7 @@
 
 #include "platform/backends/backends.h"
 #include "platform/backends/script/script_player.h"
+#include "platform/backends/script/script_shot.h"
 #include "platform/backends/script/wav_writer.h"
 #include "platform/frame.h"
 #include "platform/keyboard.h"
@@ -13,7 +14,7 @@ namespace {
 class ScriptBackend final : public Backend {
   public:
     ScriptBackend(Script script, const std::string& wav_path)
-        : player_(std::move(script), [this](std::int64_t ms) { capture(ms); }) {
+        : player_(std::move(script), [this](std::int64_t ms) { capture(ms); }, {write_shot}) {
         if (!wav_path.empty()) {
             std::string error;
             if (!wav_.open(wav_path, &error)) {

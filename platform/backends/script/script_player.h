@@ -10,13 +10,16 @@
 
 class ScriptPlayer {
   public:
-    // What a `shot` line does: write its picture (the headless run), or nothing (a replay,
-    // which writes no file a recording names).
-    enum class Shots { Write, PassOver };
+    // What a `shot` line does: write its picture (the headless run's writer, script_shot.h),
+    // or nothing (PassOver: a replay, which writes no file a recording names, and so links
+    // no writing of files at all: the page's watching has no file system).
+    struct Shots {
+        void (*write)(const Script& script, const ScriptLine& line);
+        static const Shots PassOver;
+    };
 
     // `on_time(ms)` hears of every stretch of time that passes (a `clock` jump is none).
-    ScriptPlayer(Script script, std::function<void(std::int64_t)> on_time,
-                 Shots shots = Shots::Write);
+    ScriptPlayer(Script script, std::function<void(std::int64_t)> on_time, Shots shots);
 
     enum class Step { Keys, Tick, Ended };
     // One look with the buffer empty: lines run in order until one queues keystrokes or lets
