@@ -277,6 +277,9 @@ test("a page kept offline by a hall's server leaves the hall's own paths to it",
     await expectScreen(page, "menu_start.png");
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
     assert.deepEqual(await page.evaluate(() => window.refused), []);
+    // Kept by the worker, the page still learns from the hall itself that one serves it.
+    await page.reload();
+    await page.waitForFunction(() => window.bloxenPage && window.bloxenPage.onGame, null, { timeout: 10000 });
     // The worker keeps the page for its own path and any query, and no other.
     for (const path of ["hall", "healthz", "metrics", "api/top", "api/games/1/recording"]) {
       await page.goto(hall.url + path);
@@ -291,6 +294,7 @@ test("a page kept offline by a hall's server leaves the hall's own paths to it",
     for (const query of ["?watch=3", "?challenge", "index.html?watch=3"]) {
       await page.goto(hall.url + query);
       await expectScreen(page, "menu_start.png");
+      assert.match(await page.textContent("#status"), /No hall of fame serves this page/, query);
     }
     assert.deepEqual(errors, []);
     await assert.rejects(page.goto(hall.url + "hall"));
