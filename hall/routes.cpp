@@ -192,6 +192,10 @@ class Routes::Impl {
     }
 
     void headers(const httplib::Request& req, httplib::Response& res) {
+        // The game's page learns from this mark on its own address that a hall serves it: a
+        // question any host answers, where one for a path of the hall's alone fails on a
+        // static host.
+        res.set_header("Bloxen-Hall", BLOXEN_VERSION);
         res.set_header("X-Content-Type-Options", "nosniff");
         res.set_header("Referrer-Policy", "same-origin");
         bool ours = req.path.rfind("/api/", 0) == 0 || req.path == "/hall" ||

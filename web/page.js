@@ -529,9 +529,9 @@
 
   $("again").addEventListener("click", () => start());
 
-  // The hall of fame's client, hall.js, comes only where a hall serves the page (it answers
-  // api/); it works through this. Its modes (?watch=ID, ?challenge) start the program
-  // themselves, with what they add to it.
+  // The hall of fame's client, hall.js, comes only where a hall serves the page; it works
+  // through this. Its modes (?watch=ID, ?challenge) start the program themselves, with what
+  // they add to it.
   const hall = window.bloxenPage = {
     canvas, side: $("side"),
     say: (text) => say("note", text),
@@ -544,10 +544,12 @@
     },
   };
   const hallMode = /[?&](watch|challenge)\b/.test(location.search);
-  // Offline there is no hall to ask (and a request that fails is an error in the console).
-  (navigator.onLine === false ? Promise.reject(Error()) : fetch("api/"))
-    .then((answer) => answer.json()).then((answer) => {
-      if (answer.hall !== "bloxen-hall") throw Error();
+  // A hall marks its answers (Bloxen-Hall); the page asks for the headers of its own address,
+  // which any host answers, so a static one logs no failed request. Offline there is no hall
+  // to ask (sw.js answers the question "none" where the network fails).
+  (navigator.onLine === false ? Promise.reject() : fetch(location.href, { method: "HEAD", cache: "no-store" }))
+    .then((answer) => {
+      if (!answer.headers.has("Bloxen-Hall")) throw Error();
       const script = document.createElement("script");
       script.src = "hall.js";
       script.onerror = () => say("note", "The hall of fame's part of the page did not load: reload the page to have it.");

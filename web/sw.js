@@ -60,8 +60,9 @@
   const page = new URL("./", self.location);
   const ownPage = (url) => url.origin === page.origin &&
     (url.pathname === page.pathname || url.pathname === page.pathname + "index.html");
-  // Without a network, the page's question whether a hall of fame serves it (api/) is answered
-  // "none" here, so that a page played offline logs no failed request.
+  // Without a network, the page's question whether a hall of fame serves it (a HEAD of its
+  // own address, which no cache holds) is answered "none" here, so that a page played offline
+  // logs no failed request.
   self.addEventListener("fetch", (event) => {
     const request = event.request;
     const navigation = request.mode === "navigate";
@@ -69,8 +70,8 @@
     event.respondWith(caches.open(name)
       .then((cache) => cache.match(navigation ? "index.html" : request, { ignoreSearch: true }))
       .then((kept) => kept || fetch(request).catch((error) => {
-        if (!request.url.endsWith("/api/")) throw error;
-        return new Response("{}", { headers: { "Content-Type": "application/json" } });
+        if (request.method !== "HEAD") throw error;
+        return new Response();
       })));
   });
 })();

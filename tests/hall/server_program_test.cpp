@@ -133,6 +133,7 @@ TEST_F(HallGuards, TheHallPageEscapesNamesAndEveryAnswerCarriesItsPolicy) {
         EXPECT_EQ(r->get_header_value("X-Content-Type-Options"), "nosniff");
         EXPECT_NE(r->get_header_value("Content-Security-Policy").find("default-src"),
                   std::string::npos);
+        EXPECT_EQ(r->get_header_value("Bloxen-Hall"), BLOXEN_VERSION);
     }
     EXPECT_EQ(body_of(c->Get("/api/"))["hall"], "bloxen-hall");
     EXPECT_EQ(c->Get("/api/top?period=year")->status, 400);
@@ -170,6 +171,15 @@ TEST_F(HallGuards, TheSiteServesOnlyWhatIsInsideItsFolder) {
         ASSERT_TRUE(r) << k.path;
         EXPECT_EQ(r->status, k.status) << k.path;
         EXPECT_EQ(r->body.find("secret"), std::string::npos) << k.path;
+    }
+    // The page asks for the headers of its own address, with its query, whether a hall serves
+    // it: the answer carries the hall's mark and no body.
+    for (const char* path : {"/", "/?watch=3", "/index.html?challenge"}) {
+        auto r = c->Head(path);
+        ASSERT_TRUE(r) << path;
+        EXPECT_EQ(r->status, 200) << path;
+        EXPECT_EQ(r->get_header_value("Bloxen-Hall"), BLOXEN_VERSION) << path;
+        EXPECT_EQ(r->body, "") << path;
     }
 }
 

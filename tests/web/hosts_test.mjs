@@ -127,13 +127,26 @@ test("a tab keeps the build it started with when another takes a new one, and of
   await server.close();
 });
 
-test("the first visit fetches every file once: the worker keeps what the page fetched", async () => {
+// Waits until the server has been asked n HEADs of the page's address, and no others.
+async function heard(server, n) {
+  for (let waited = 0; (server.heads["/"] || 0) < n && waited < 5000; waited += 50) {
+    await new Promise((done) => setTimeout(done, 50));
+  }
+  assert.deepEqual(server.heads, { "/": n });
+}
+
+test("the first visit fetches every file once: the worker keeps what the page fetched; a static host sees no failed request", async () => {
   const { server } = await siteCopy("first");
   const context = await newContext();
-  const { page } = await open({ context, url: server.url });
+  const { page } = await open({ context, url: server.url, quiet: true });
+  const logged = [];
+  page.on("console", (m) => logged.push(`${m.type()}: ${m.text()}`));
+  page.on("pageerror", (e) => logged.push(`page error: ${e.message}`));
   await expectScreen(page, "menu_start.png");
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+  // The page asked the host once whether a hall serves it, by the headers of its own address.
+  await heard(server, 1);
   const kept = JSON.parse("{" + readFileSync(join(kSite, "sw.js"), "latin1").match(/\{("[^{}]*)\}/)[1] + "}");
   const requests = { ...server.requests };
   const twice = Object.entries(requests).filter(([, n]) => n > 1);
@@ -143,6 +156,14 @@ test("the first visit fetches every file once: the worker keeps what the page fe
   const gz = (path) => gzipSync(readFileSync(join(kSite, path === "/" ? "index.html" : path.slice(1))), { level: 9 }).length;
   const bytes = Object.keys(requests).reduce((n, path) => n + gz(path), 0);
   console.log(`First visit: ${Object.keys(requests).length} requests, ${(bytes / 1024).toFixed(1)} KB gzipped (${Object.keys(requests).join(" ")})`);
+  // A second visit, the worker's: the same question, and still nothing failed or logged.
+  await page.reload();
+  await expectScreen(page, "menu_start.png");
+  await heard(server, 2);
+  await page.waitForTimeout(200);
+  assert.ok(!(await page.$('script[src="hall.js"]')), "a static host's page loaded hall.js");
+  assert.deepEqual(server.failed, []);
+  assert.deepEqual(logged, []);
   await context.close();
   await server.close();
 });
@@ -256,6 +277,9 @@ test("a page kept offline by a hall's server leaves the hall's own paths to it",
     await expectScreen(page, "menu_start.png");
     await page.waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 10000 });
     assert.deepEqual(await page.evaluate(() => window.refused), []);
+    // Kept by the worker, the page still learns from the hall itself that one serves it.
+    await page.reload();
+    await page.waitForFunction(() => window.bloxenPage && window.bloxenPage.onGame, null, { timeout: 10000 });
     // The worker keeps the page for its own path and any query, and no other.
     for (const path of ["hall", "healthz", "metrics", "api/top", "api/games/1/recording"]) {
       await page.goto(hall.url + path);
@@ -270,6 +294,7 @@ test("a page kept offline by a hall's server leaves the hall's own paths to it",
     for (const query of ["?watch=3", "?challenge", "index.html?watch=3"]) {
       await page.goto(hall.url + query);
       await expectScreen(page, "menu_start.png");
+      assert.match(await page.textContent("#status"), /No hall of fame serves this page/, query);
     }
     assert.deepEqual(errors, []);
     await assert.rejects(page.goto(hall.url + "hall"));

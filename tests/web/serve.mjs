@@ -1,7 +1,7 @@
 // A static server for the built page, on 127.0.0.1 and a port the system picks; setDown(true)
 // stands for the network gone. `headers` go with every answer (a Content-Security-Policy);
-// `requests` counts the requests for each file of the site (the page's question for a hall
-// aside).
+// `requests` counts the GETs for each file of the site, `heads` the HEADs (the page's question
+// whether a hall serves it), `failed` lists every request it could not answer.
 import { createServer } from "node:http";
 import { readFile } from "node:fs/promises";
 import { extname, join, normalize } from "node:path";
@@ -18,24 +18,21 @@ const kTypes = {
 export function serve(root, { headers = {} } = {}) {
   let down = false;
   const requests = {};
+  const heads = {};
+  const failed = [];
   const server = createServer(async (request, response) => {
     // The network gone: the connection fails, as when the browser cannot reach the site.
     if (down) return request.socket.destroy();
     const path = normalize(decodeURIComponent(new URL(request.url, "http://x").pathname));
-    // The page asks api/ (beside it, in whatever folder) whether a hall of fame serves it. A
-    // static host answers 404, which every browser logs as an error; this one says "no hall"
-    // without one, so that the tests' "no page logged an error" keeps its meaning.
-    if (path.endsWith("/api/")) {
-      response.writeHead(200, { "content-type": "application/json; charset=utf-8" });
-      return response.end("{}");
-    }
-    requests[path] = (requests[path] || 0) + 1;
+    const counts = request.method === "HEAD" ? heads : requests;
+    counts[path] = (counts[path] || 0) + 1;
     const file = join(root, path.endsWith("/") ? path + "index.html" : path);
     try {
       const body = await readFile(file);
       response.writeHead(200, { "content-type": kTypes[extname(file)] || "application/octet-stream", ...headers });
       response.end(body);
     } catch {
+      failed.push(`${request.method} ${path}`);
       response.writeHead(404);
       response.end();
     }
@@ -45,6 +42,8 @@ export function serve(root, { headers = {} } = {}) {
       url: `http://127.0.0.1:${server.address().port}/`,
       port: server.address().port,
       requests,
+      heads,
+      failed,
       close: () => new Promise((done) => server.close(done)),
       setDown: (value) => { down = value; },
     }));
