@@ -33,24 +33,22 @@ std::int32_t ticks_ahead(std::int32_t real, std::int32_t virtual_tick) {
     return d > kHalfDay ? d - kTicksPerDay : d;
 }
 
-// The number in decimal, as the script reads it (without the C++ library's conversions, which
-// the page would pay for in size).
-std::string decimal(std::int64_t n) {
-    char digits[24];
-    int at = sizeof digits;
+// The number in decimal, as the script reads it, put right before `end` (without the C++
+// library's conversions, which the page would pay for in size): where it begins.
+char* decimal(std::int64_t n, char* end) {
     const bool negative = n < 0;
     std::uint64_t u = negative ? 0 - std::uint64_t(n) : std::uint64_t(n);
     do {
-        digits[--at] = char('0' + u % 10);
+        *--end = char('0' + u % 10);
         u /= 10;
     } while (u);
-    if (negative) digits[--at] = '-';
-    return std::string(digits + at, digits + sizeof digits);
+    if (negative) *--end = '-';
+    return end;
 }
 
-// A script line of one word and its number.
-std::string line(const char* word, std::int64_t n) {
-    return std::string(word) + " " + decimal(n) + "\n";
+std::string decimal(std::int64_t n) {
+    char digits[24];
+    return std::string(decimal(n, digits + sizeof digits), digits + sizeof digits);
 }
 
 // "YYYY-MM-DD HH:MM:SS" in UTC, reckoned without the C library's time zones (which the page
@@ -109,22 +107,12 @@ class Recorder final : public Backend {
 
     void present(Frame& frame) override { inner_->present(frame); }
 
-    // One look of the scripted mode: a keystroke reaches the game, or a tick passes.
+    // One look of the scripted mode: a keystroke reaches the game, or a tick passes. Only the
+    // real backend's wait is on the stack when the page waits: the rest is in helpers that the
+    // page's build leaves as they are (its ASYNCIFY_REMOVE list), which it would otherwise
+    // rewrite to unwind and resume.
     void wait_for_keys(bool block) override {
-        if (!started_) {
-            started_ = true;
-            begin(inner_->bios_ticks());
-        } else if (at_start_) {
-            at_start_ = false;
-            if (cut_ && cut_(*book_)) begin_anew();
-        }
-        if (book_ && !book_->note.empty()) put_note();
-        for (;;) {
-            if (!block && time_step()) return;
-            if (!pending_.empty()) {
-                deliver(block);
-                return;
-            }
+        for (bool first = true; !look(block, first); first = false) {
             const int keep = keyboard::count();
             inner_->wait_for_keys(block);
             collect(keep);
@@ -181,6 +169,29 @@ class Recorder final : public Backend {
     }
 
   private:
+    // The look done without waiting, if it can be: a tick that passed, a key the game gets.
+    // Before it looks the first time, it writes what comes first: the header at the first look
+    // of all, a new recording where the cut asks for one, a note. (One function, which the
+    // page's build does not merge into the one that waits.)
+    [[gnu::noinline]] bool look(bool block, bool first) {
+        if (first) start_look();
+        if (!block && time_step()) return true;
+        if (pending_.empty()) return false;
+        deliver(block);
+        return true;
+    }
+
+    void start_look() {
+        if (!started_) {
+            started_ = true;
+            begin(inner_->bios_ticks());
+        } else if (at_start_) {
+            at_start_ = false;
+            if (cut_ && cut_(*book_)) begin_anew();
+        }
+        if (book_ && !book_->note.empty()) put_note();
+    }
+
     // A new recording from this look on, as if the program started here: the table as it
     // stands, the clock at the start of its tick (which the game cannot tell apart) and the
     // script's first seed.
@@ -222,7 +233,7 @@ class Recorder final : public Backend {
                       ms / 3600000, ms / 60000 % 60, ms / 1000 % 60);
         put(header);
         put(script_table::block(data_file::seen_bytes()));
-        put(line("clock", tick));
+        put_line("clock", tick);
         clock_.set_tick(tick);
         flush();
     }
@@ -247,7 +258,7 @@ class Recorder final : public Backend {
         }
         if (ahead > 1 || ahead < -kWobbleTicks) {
             end_wait();
-            put(line("clock", tick_before(real)));
+            put_line("clock", tick_before(real));
             clock_.set_tick(tick_before(real));
             add_ticks(1);
             return true;
@@ -264,7 +275,7 @@ class Recorder final : public Backend {
                 add_ticks(ahead);
             } else if (ahead < -kWobbleTicks) {
                 end_wait();
-                put(line("clock", real));
+                put_line("clock", real);
                 clock_.set_tick(real);
             }
         }
@@ -273,7 +284,7 @@ class Recorder final : public Backend {
         // after this keystroke goes ahead of it, as the seconds stand now.
         if (!seekable_) {
             const std::uint32_t seed = inner_->time_seed();
-            if (seed != seed_) put(seed_line(seed));
+            if (seed != seed_) put_line("seed", seed);
             seed_ = seed;
         }
         const std::uint16_t word = pending_.front();
@@ -287,9 +298,20 @@ class Recorder final : public Backend {
 
     void flush() { out_->flush(); }
     void put(const std::string& text) { out_->put(text); }
+    // A script line of one word and its number.
+    void put_line(const char* word, std::int64_t n) {
+        char text[40];  // the word, a space, the number's 20 characters at most, '\n'
+        char* end = text + sizeof text;
+        *--end = '\n';
+        char* at = decimal(n, end);
+        *--at = ' ';
+        const std::size_t length = std::strlen(word);
+        at -= length;
+        std::memcpy(at, word, length);
+        out_->put(std::string(at, text + sizeof text));
+    }
     void seek(long at) { out_->seek(at); }
     long tell() { return out_->tell(); }
-    static std::string seed_line(std::uint32_t seed) { return line("seed", seed); }
 
     // `seed` must be carried out at the last look, before randomize asked for it: ahead of the
     // tick that passed there, or written in before the keystroke that led here.
@@ -298,7 +320,7 @@ class Recorder final : public Backend {
             const std::int64_t before = wait_ - 1;
             if (wait_at_ >= 0) {
                 seek(wait_at_);
-                if (before > 0) put(line("wait", before));
+                if (before > 0) put_line("wait", before);
                 wait_ = 0;
                 wait_at_ = -1;
             } else {
@@ -306,13 +328,13 @@ class Recorder final : public Backend {
                 end_wait();
             }
             seed_at_ = tell();
-            put(seed_line(seed));
+            put_line("seed", seed);
             count_ticks(1);  // the tick that passed at that look
             return true;
         }
         if (key_at_ < 0 || !out_->seek(key_at_)) return false;
         seed_at_ = key_at_;
-        put(seed_line(seed));
+        put_line("seed", seed);
         key_at_ = tell();
         put(key_line_);
         return true;
@@ -334,7 +356,7 @@ class Recorder final : public Backend {
             if (seekable_ && wait_ > 0) {
                 if (wait_at_ < 0) wait_at_ = tell();
                 seek(wait_at_);
-                put(line("wait", wait_));
+                put_line("wait", wait_);
                 flush();
             }
             if (n == 0) return;
@@ -344,7 +366,7 @@ class Recorder final : public Backend {
 
     // The wait line is done; what comes next goes behind it.
     void end_wait() {
-        if (!seekable_ && wait_ > 0) put(line("wait", wait_));
+        if (!seekable_ && wait_ > 0) put_line("wait", wait_);
         wait_ = 0;
         wait_at_ = -1;
     }
