@@ -51,9 +51,13 @@ std::string decimal(std::int64_t n) {
     return std::string(decimal(n, digits + sizeof digits), digits + sizeof digits);
 }
 
-// "YYYY-MM-DD HH:MM:SS" in UTC, reckoned without the C library's time zones (which the page
+// The date and time in UTC, reckoned without the C library's time zones (which the page
 // would pay for in size).
-std::string utc_date(std::time_t now) {
+struct UtcTime {
+    long year, month, day, hour, minute, second;
+};
+
+UtcTime utc_time(std::time_t now) {
     const long long secs = now;
     long long days = secs / 86400;
     const long long rest = secs % 86400;
@@ -66,10 +70,7 @@ std::string utc_date(std::time_t now) {
     const long day = long(doy - (153 * mp + 2) / 5 + 1);
     const long month = long(mp < 10 ? mp + 3 : mp - 9);
     const long year = long(yoe + era * 400 + (month <= 2 ? 1 : 0));
-    char text[96];
-    std::snprintf(text, sizeof text, "%04ld-%02ld-%02ld %02ld:%02ld:%02ld", year, month, day,
-                  long(rest / 3600), long(rest / 60 % 60), long(rest % 60));
-    return text;
+    return {year, month, day, long(rest / 3600), long(rest / 60 % 60), long(rest % 60)};
 }
 
 // The keystrokes the game has yet to get, at most the buffer's 15.
@@ -222,19 +223,20 @@ class Recorder final : public Backend {
 
     void begin(std::int32_t tick) {
         const long ms = long(bios_clock::first_ms_of_tick(tick));
+        const UtcTime made = utc_time(std::time(nullptr));
         char header[400];
         std::snprintf(header, sizeof header,
-                      "# BLOXEN X %s recording, made %s UTC; the clock starts at tick %ld "
-                      "(%02ld:%02ld:%02ld).\n"
+                      "# BLOXEN X " BLOXEN_VERSION
+                      " recording, made %04ld-%02ld-%02ld "
+                      "%02ld:%02ld:%02ld UTC; the clock starts at tick %ld (%02ld:%02ld:%02ld).\n"
                       "# Watch it with bloxen --replay FILE, or run it with bloxen --script "
                       "FILE.\n"
                       "# The table in DATA.BLS when it began:\n",
-                      BLOXEN_VERSION, utc_date(std::time(nullptr)).c_str(), long(tick),
-                      ms / 3600000, ms / 60000 % 60, ms / 1000 % 60);
+                      made.year, made.month, made.day, made.hour, made.minute, made.second,
+                      long(tick), ms / 3600000, ms / 60000 % 60, ms / 1000 % 60);
         put(header);
         put(script_table::block(data_file::seen_bytes()));
-        put_line("clock", tick);
-        clock_.set_tick(tick);
+        set_clock(tick);
         flush();
     }
 
@@ -257,9 +259,7 @@ class Recorder final : public Backend {
             return true;
         }
         if (ahead > 1 || ahead < -kWobbleTicks) {
-            end_wait();
-            put_line("clock", tick_before(real));
-            clock_.set_tick(tick_before(real));
+            set_clock(tick_before(real));
             add_ticks(1);
             return true;
         }
@@ -274,9 +274,7 @@ class Recorder final : public Backend {
             if (ahead > 0) {
                 add_ticks(ahead);
             } else if (ahead < -kWobbleTicks) {
-                end_wait();
-                put_line("clock", real);
-                clock_.set_tick(real);
+                set_clock(real);
             }
         }
         end_wait();
@@ -294,6 +292,13 @@ class Recorder final : public Backend {
         put(key_line_);
         flush();
         keyboard::push(word);
+    }
+
+    // The clock set to `tick`: a `clock` line.
+    void set_clock(std::int32_t tick) {
+        end_wait();
+        put_line("clock", tick);
+        clock_.set_tick(tick);
     }
 
     void flush() { out_->flush(); }
@@ -393,7 +398,9 @@ class Recorder final : public Backend {
 }  // namespace
 
 std::string script_line_for_key(std::uint16_t word) {
-    if (const auto name = us_keys::name_of(word)) return "key " + *name;
+    if (const std::string_view name = us_keys::name_of(word); !name.empty()) {
+        return std::string("key ").append(name);
+    }
     const int scan = word >> 8;
     const int chr = word & 0xFF;
     if (scan == 0 && chr >= 0x80) return "type " + cp437::to_utf8(std::string(1, char(chr)));

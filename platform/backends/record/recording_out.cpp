@@ -59,8 +59,7 @@ class MemoryOut final : public RecordingOut {
 
     bool seekable() const override { return true; }
     void put(const std::string& text) override {
-        if (text_.size() < at_ + text.size()) text_.resize(at_ + text.size());
-        std::copy(text.begin(), text.end(), text_.begin() + std::ptrdiff_t(at_));
+        text_.erase(at_, text.size()).insert(at_, text);
         at_ += text.size();
     }
     bool seek(long at) override {
