@@ -101,7 +101,7 @@ class Recorder final : public Backend {
              MemoryRecording* book = nullptr, RecordingCut cut = nullptr)
         : inner_(std::move(inner)),
           out_(std::move(out)),
-          seekable_(out_->seekable()),
+          seekable_(out_->seekable),
           book_(book),
           cut_(cut) {}
     ~Recorder() override { shutdown(); }
@@ -209,15 +209,14 @@ class Recorder final : public Backend {
     // The note goes in right before the seed line of its game, if that game is the last one
     // begun and still in this recording; the places kept behind it move on by its length.
     void put_note() {
-        const std::string note = "# " + book_->note + "\n";
-        const int game = book_->note_game;
+        std::string note = "# ";
+        note.append(book_->note).append("\n");
         book_->note.clear();
-        if (game != book_->games_begun || game_at_ < 0) return;
+        if (book_->note_game != book_->games_begun || game_at_ < 0) return;
         out_->insert(game_at_, note);
         const long n = long(note.size());
-        for (long* at : {&wait_at_, &key_at_}) {
-            if (*at >= game_at_) *at += n;
-        }
+        if (wait_at_ >= game_at_) wait_at_ += n;
+        if (key_at_ >= game_at_) key_at_ += n;
         game_at_ += n;
     }
 

@@ -11,15 +11,14 @@ namespace {
 class FileOut final : public RecordingOut {
   public:
     FileOut(std::FILE* out, std::string name)
-        : out_(out), name_(std::move(name)), seekable_(std::fseek(out, 0, SEEK_END) == 0) {
+        : RecordingOut(std::fseek(out, 0, SEEK_END) == 0), out_(out), name_(std::move(name)) {
         // Each line goes to the file as it is written, so that a failed write is seen at the
         // line it cut (see flush).
-        if (seekable_) std::setvbuf(out_, nullptr, _IONBF, 0);
+        if (seekable) std::setvbuf(out_, nullptr, _IONBF, 0);
         whole_ = std::ftell(out_);
     }
     ~FileOut() override { close(); }
 
-    bool seekable() const override { return seekable_; }
     void put(const std::string& text) override {
         if (out_) std::fputs(text.c_str(), out_);
     }
@@ -37,7 +36,7 @@ class FileOut final : public RecordingOut {
         }
         std::fprintf(stderr, "bloxen: cannot write the recording %s: %s; it ends here\n",
                      name_.c_str(), std::strerror(errno));
-        if (seekable_ && whole_ >= 0) (void)::ftruncate(::fileno(out_), off_t(whole_));
+        if (seekable && whole_ >= 0) (void)::ftruncate(::fileno(out_), off_t(whole_));
         close();
     }
 
@@ -49,15 +48,13 @@ class FileOut final : public RecordingOut {
   private:
     std::FILE* out_;
     std::string name_;
-    bool seekable_;
     long whole_ = -1;  // where the last whole line ends
 };
 
 class MemoryOut final : public RecordingOut {
   public:
-    explicit MemoryOut(std::string& text) : text_(text) { text_.clear(); }
+    explicit MemoryOut(std::string& text) : RecordingOut(true), text_(text) { text_.clear(); }
 
-    bool seekable() const override { return true; }
     void put(const std::string& text) override {
         text_.erase(at_, text.size()).insert(at_, text);
         at_ += text.size();

@@ -9,10 +9,11 @@
 
 class RecordingOut {
   public:
+    explicit RecordingOut(bool can_seek) : seekable(can_seek) {}
     virtual ~RecordingOut() = default;
 
     // Whether a line already written can be written again in place (the growing `wait`).
-    virtual bool seekable() const = 0;
+    const bool seekable;
     // Writes over what stands from the current place on, or adds at the end.
     virtual void put(const std::string& text) = 0;
     virtual bool seek(long at) = 0;
