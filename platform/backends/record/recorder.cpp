@@ -46,11 +46,6 @@ char* decimal(std::int64_t n, char* end) {
     return end;
 }
 
-std::string decimal(std::int64_t n) {
-    char digits[24];
-    return std::string(decimal(n, digits + sizeof digits), digits + sizeof digits);
-}
-
 // The date and time in UTC, reckoned without the C library's time zones (which the page
 // would pay for in size).
 struct UtcTime {
@@ -401,9 +396,14 @@ std::string script_line_for_key(std::uint16_t word) {
         return std::string("key ").append(name);
     }
     const int scan = word >> 8;
-    const int chr = word & 0xFF;
-    if (scan == 0 && chr >= 0x80) return "type " + cp437::to_utf8(std::string(1, char(chr)));
-    return "raw " + decimal(scan) + " " + decimal(chr);
+    const char chr = char(word & 0xFF);
+    if (scan == 0 && (word & 0x80)) return "type " + cp437::to_utf8(std::string_view(&chr, 1));
+    char numbers[8];  // "SCAN CHAR", from the end
+    char* const end = numbers + sizeof numbers;
+    char* at = decimal(word & 0xFF, end);
+    *--at = ' ';
+    at = decimal(scan, at);
+    return std::string("raw ").append(at, end);
 }
 
 std::unique_ptr<Backend> make_recorder(std::unique_ptr<Backend> inner, const std::string& path,

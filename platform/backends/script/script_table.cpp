@@ -54,8 +54,8 @@ std::string block(std::string_view file_bytes) {
     out += '\n';
     std::size_t start = 0;
     while (start < text.size()) {
-        const std::size_t end = text.find(kLf, start);
-        const std::size_t stop = end == std::string::npos ? text.size() : end;
+        std::size_t stop = start;
+        while (stop < text.size() && text[stop] != kLf) ++stop;
         out += kLine;
         out += ' ';
         // Blanks at the end as escapes, which no editor trims away.
@@ -63,7 +63,7 @@ std::string block(std::string_view file_bytes) {
         while (kept > start && text[kept - 1] == ' ') --kept;
         for (std::size_t i = start; i < kept; ++i) add_byte(std::uint8_t(text[i]), &out);
         for (std::size_t i = kept; i < stop; ++i) out += "\\x20";
-        if (end == std::string::npos) out += '\\';
+        if (stop == text.size()) out += '\\';
         out += '\n';
         start = stop + 1;
     }
