@@ -90,13 +90,16 @@ std::int32_t tick_before(std::int32_t tick) {
     return tick == 0 ? kTicksPerDay - 1 : tick - 1;
 }
 
+// Writes to an Out of recording_out.h.
+template <typename Out>
 class Recorder final : public Backend {
   public:
-    Recorder(std::unique_ptr<Backend> inner, std::unique_ptr<RecordingOut> out,
-             MemoryRecording* book = nullptr, RecordingCut cut = nullptr)
+    template <typename... OutArgs>
+    Recorder(std::unique_ptr<Backend> inner, MemoryRecording* book, RecordingCut cut,
+             OutArgs&&... out)
         : inner_(std::move(inner)),
-          out_(std::move(out)),
-          seekable_(out_->seekable),
+          out_(std::forward<OutArgs>(out)...),
+          seekable_(out_.seekable),
           book_(book),
           cut_(cut) {}
     ~Recorder() override { shutdown(); }
@@ -159,7 +162,7 @@ class Recorder final : public Backend {
         if (!closed_) {
             closed_ = true;
             end_wait();
-            out_->close();
+            out_.close();
         }
         inner_->shutdown();
     }
@@ -193,7 +196,7 @@ class Recorder final : public Backend {
     // script's first seed.
     void begin_anew() {
         end_wait();
-        out_->clear();
+        out_.clear();
         book_->game = false;
         seed_ = 0;
         key_at_ = -1;
@@ -208,7 +211,7 @@ class Recorder final : public Backend {
         note.append(book_->note).append("\n");
         book_->note.clear();
         if (book_->note_game != book_->games_begun || game_at_ < 0) return;
-        out_->insert(game_at_, note);
+        out_.insert(game_at_, note);
         const long n = long(note.size());
         if (wait_at_ >= game_at_) wait_at_ += n;
         if (key_at_ >= game_at_) key_at_ += n;
@@ -295,8 +298,8 @@ class Recorder final : public Backend {
         clock_.set_tick(tick);
     }
 
-    void flush() { out_->flush(); }
-    void put(const std::string& text) { out_->put(text); }
+    void flush() { out_.flush(); }
+    void put(const std::string& text) { out_.put(text); }
     // A script line of one word and its number.
     void put_line(const char* word, std::int64_t n) {
         char text[40];  // the word, a space, the number's 20 characters at most, '\n'
@@ -307,10 +310,10 @@ class Recorder final : public Backend {
         const std::size_t length = std::strlen(word);
         at -= length;
         std::memcpy(at, word, length);
-        out_->put(std::string(at, text + sizeof text));
+        out_.put(std::string(at, text + sizeof text));
     }
-    void seek(long at) { out_->seek(at); }
-    long tell() { return out_->tell(); }
+    void seek(long at) { out_.seek(at); }
+    long tell() { return out_.tell(); }
 
     // `seed` must be carried out at the last look, before randomize asked for it: ahead of the
     // tick that passed there, or written in before the keystroke that led here.
@@ -331,7 +334,7 @@ class Recorder final : public Backend {
             count_ticks(1);  // the tick that passed at that look
             return true;
         }
-        if (key_at_ < 0 || !out_->seek(key_at_)) return false;
+        if (key_at_ < 0 || !out_.seek(key_at_)) return false;
         seed_at_ = key_at_;
         put_line("seed", seed);
         key_at_ = tell();
@@ -371,7 +374,7 @@ class Recorder final : public Backend {
     }
 
     std::unique_ptr<Backend> inner_;
-    std::unique_ptr<RecordingOut> out_;
+    Out out_;
     bool closed_ = false;
     bool started_ = false;
     bool at_start_ = false;  // the game closed its graphics since the last look
@@ -413,14 +416,14 @@ std::unique_ptr<Backend> make_recorder(std::unique_ptr<Backend> inner, const std
         *error = "cannot write the recording " + shown::name(path) + ": " + std::strerror(errno);
         return nullptr;
     }
-    return std::make_unique<Recorder>(std::move(inner), recording_to_file(out, path));
+    return std::make_unique<Recorder<FileOut>>(std::move(inner), nullptr, nullptr, out, path);
 }
 
 std::unique_ptr<Backend> make_recorder(std::unique_ptr<Backend> inner, std::FILE* out) {
-    return std::make_unique<Recorder>(std::move(inner), recording_to_file(out, "(stream)"));
+    return std::make_unique<Recorder<FileOut>>(std::move(inner), nullptr, nullptr, out, "(stream)");
 }
 
 std::unique_ptr<Backend> make_memory_recorder(std::unique_ptr<Backend> inner, MemoryRecording& book,
                                               RecordingCut cut) {
-    return std::make_unique<Recorder>(std::move(inner), recording_to_memory(book.text), &book, cut);
+    return std::make_unique<Recorder<MemoryOut>>(std::move(inner), &book, cut, book.text);
 }
