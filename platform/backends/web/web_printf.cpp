@@ -8,53 +8,60 @@
 
 #include "platform/backends/web/web_format.h"
 
-// The C library's other names for the same entry points.
-#define SAME_AS(name) __attribute__((alias(#name)))
+// A variadic entry point's body: `call` with the arguments after `last` as `args`. (Each name
+// is a function of its own: an alias of another is lost to a link-time optimized build.)
+#define WITH_ARGS(last, call) \
+    va_list args;             \
+    va_start(args, last);     \
+    const int n = call;       \
+    va_end(args);             \
+    return n
 
 extern "C" {
 
 int vsnprintf(char* out, std::size_t size, const char* format, va_list args) {
     return web_format::vformat(out, size, format, args);
 }
-int vsniprintf(char*, std::size_t, const char*, va_list) SAME_AS(vsnprintf);
-int __small_vsnprintf(char*, std::size_t, const char*, va_list) SAME_AS(vsnprintf);
-
+int vsniprintf(char* out, std::size_t size, const char* format, va_list args) {
+    return web_format::vformat(out, size, format, args);
+}
+int __small_vsnprintf(char* out, std::size_t size, const char* format, va_list args) {
+    return web_format::vformat(out, size, format, args);
+}
 int snprintf(char* out, std::size_t size, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    const int n = web_format::vformat(out, size, format, args);
-    va_end(args);
-    return n;
+    WITH_ARGS(format, web_format::vformat(out, size, format, args));
 }
 
 int vfprintf(std::FILE* file, const char* format, va_list args) {
     return web_format::vprint(file, format, args);
 }
-int vfiprintf(std::FILE*, const char*, va_list) SAME_AS(vfprintf);
-int __small_vfprintf(std::FILE*, const char*, va_list) SAME_AS(vfprintf);
-
-int fprintf(std::FILE* file, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    const int n = web_format::vprint(file, format, args);
-    va_end(args);
-    return n;
+int vfiprintf(std::FILE* file, const char* format, va_list args) {
+    return web_format::vprint(file, format, args);
 }
-int fiprintf(std::FILE*, const char*, ...) SAME_AS(fprintf);
-int __small_fprintf(std::FILE*, const char*, ...) SAME_AS(fprintf);
+int __small_vfprintf(std::FILE* file, const char* format, va_list args) {
+    return web_format::vprint(file, format, args);
+}
+int fprintf(std::FILE* file, const char* format, ...) {
+    WITH_ARGS(format, web_format::vprint(file, format, args));
+}
+int fiprintf(std::FILE* file, const char* format, ...) {
+    WITH_ARGS(format, web_format::vprint(file, format, args));
+}
+int __small_fprintf(std::FILE* file, const char* format, ...) {
+    WITH_ARGS(format, web_format::vprint(file, format, args));
+}
 
 int vprintf(const char* format, va_list args) {
     return web_format::vprint(stdout, format, args);
 }
-
 int printf(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    const int n = web_format::vprint(stdout, format, args);
-    va_end(args);
-    return n;
+    WITH_ARGS(format, web_format::vprint(stdout, format, args));
 }
-int iprintf(const char*, ...) SAME_AS(printf);
-int __small_printf(const char*, ...) SAME_AS(printf);
+int iprintf(const char* format, ...) {
+    WITH_ARGS(format, web_format::vprint(stdout, format, args));
+}
+int __small_printf(const char* format, ...) {
+    WITH_ARGS(format, web_format::vprint(stdout, format, args));
+}
 
 }  // extern "C"
