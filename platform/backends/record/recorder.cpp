@@ -211,7 +211,7 @@ class Recorder final : public Backend {
         note.append(book_->note).append("\n");
         book_->note.clear();
         if (book_->note_game != book_->games_begun || game_at_ < 0) return;
-        out_.insert(game_at_, note);
+        out_.insert(game_at_, note.data(), note.size());
         const long n = long(note.size());
         if (wait_at_ >= game_at_) wait_at_ += n;
         if (key_at_ >= game_at_) key_at_ += n;
@@ -231,7 +231,7 @@ class Recorder final : public Backend {
                       "# The table in DATA.BLS when it began:\n",
                       made.year, made.month, made.day, made.hour, made.minute, made.second,
                       long(tick), ms / 3600000, ms / 60000 % 60, ms / 1000 % 60);
-        put(header);
+        out_.put(header, std::strlen(header));
         put(script_table::block(data_file::seen_bytes()));
         set_clock(tick);
         flush();
@@ -299,7 +299,7 @@ class Recorder final : public Backend {
     }
 
     void flush() { out_.flush(); }
-    void put(const std::string& text) { out_.put(text); }
+    void put(const std::string& text) { out_.put(text.data(), text.size()); }
     // A script line of one word and its number.
     void put_line(const char* word, std::int64_t n) {
         char text[40];  // the word, a space, the number's 20 characters at most, '\n'
@@ -310,7 +310,7 @@ class Recorder final : public Backend {
         const std::size_t length = std::strlen(word);
         at -= length;
         std::memcpy(at, word, length);
-        out_.put(std::string(at, text + sizeof text));
+        out_.put(at, std::size_t(text + sizeof text - at));
     }
     void seek(long at) { out_.seek(at); }
     long tell() { return out_.tell(); }

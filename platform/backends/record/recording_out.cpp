@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -13,8 +14,8 @@ FileOut::FileOut(std::FILE* out, std::string name)
     whole_ = std::ftell(out_);
 }
 
-void FileOut::put(const std::string& text) {
-    if (out_) std::fputs(text.c_str(), out_);
+void FileOut::put(const char* text, std::size_t size) {
+    if (out_) std::fwrite(text, 1, size, out_);
 }
 
 bool FileOut::seek(long at) {
@@ -45,9 +46,11 @@ void FileOut::close() {
     out_ = nullptr;
 }
 
-void MemoryOut::put(const std::string& text) {
-    text_.erase(at_, text.size()).insert(at_, text);
-    at_ += text.size();
+void MemoryOut::put(const char* text, std::size_t size) {
+    const std::size_t over = std::min(size, text_.size() - at_);
+    std::memcpy(text_.data() + at_, text, over);
+    text_.append(text + over, size - over);
+    at_ += size;
 }
 
 bool MemoryOut::seek(long at) {
@@ -61,8 +64,13 @@ void MemoryOut::clear() {
     at_ = 0;
 }
 
-void MemoryOut::insert(long at, const std::string& text) {
+void MemoryOut::insert(long at, const char* text, std::size_t size) {
     if (at < 0 || std::size_t(at) > text_.size()) return;
-    text_.insert(std::size_t(at), text);
-    if (at_ >= std::size_t(at)) at_ += text.size();
+    // What stands from `at` on moves along, and the text goes in the room it leaves.
+    const std::size_t from = std::size_t(at);
+    const std::size_t moved = text_.size() - from;
+    text_.append(text, size);
+    std::memmove(text_.data() + from + size, text_.data() + from, moved);
+    std::memcpy(text_.data() + from, text, size);
+    if (at_ >= from) at_ += size;
 }

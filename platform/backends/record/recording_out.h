@@ -5,6 +5,7 @@
 // through a table).
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -19,7 +20,7 @@ class FileOut {
     // Whether a line already written can be written again in place (the growing `wait`).
     const bool seekable;
     // Writes over what stands from the current place on, or adds at the end.
-    void put(const std::string& text);
+    void put(const char* text, std::size_t size);
     bool seek(long at);
     long tell() const;
     // The lines so far are whole and kept; said once and stopped when they cannot be.
@@ -27,7 +28,7 @@ class FileOut {
     void close();
     // Memory's only (below).
     void clear() {}
-    void insert(long /*at*/, const std::string& /*text*/) {}
+    void insert(long /*at*/, const char* /*text*/, std::size_t /*size*/) {}
 
   private:
     std::FILE* out_;
@@ -41,7 +42,7 @@ class MemoryOut {
     explicit MemoryOut(std::string& text) : text_(text) { text_.clear(); }
 
     static constexpr bool seekable = true;
-    void put(const std::string& text);
+    void put(const char* text, std::size_t size);
     bool seek(long at);
     long tell() const { return long(at_); }
     void flush() {}
@@ -49,7 +50,7 @@ class MemoryOut {
     // Begins again with nothing written.
     void clear();
     // Puts text in before what stands at `at`, the current place moving along.
-    void insert(long at, const std::string& text);
+    void insert(long at, const char* text, std::size_t size);
 
   private:
     std::string& text_;
