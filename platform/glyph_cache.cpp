@@ -59,6 +59,20 @@ class Collector final : public font::StrokeSink {
     Rect box_{0, 0, -1, -1};
 };
 
+// Shell's sort of a glyph's offsets, a few hundred at most and sorted once: far less code in
+// the page than std::sort's.
+void sort_offsets(std::int32_t* first, std::int32_t* last) {
+    const std::ptrdiff_t n = last - first;
+    for (std::ptrdiff_t gap = n / 2; gap > 0; gap /= 2) {
+        for (std::ptrdiff_t i = gap; i < n; ++i) {
+            const std::int32_t offset = first[i];
+            std::ptrdiff_t j = i;
+            for (; j >= gap && first[j - gap] > offset; j -= gap) first[j] = first[j - gap];
+            first[j] = offset;
+        }
+    }
+}
+
 void fill(Slot& slot, int font, int size, unsigned char code) {
     Collector collect(pool_used);
     const int advance = font::stroke_glyph(font, size, 0, 0, code, collect);
@@ -69,7 +83,7 @@ void fill(Slot& slot, int font, int size, unsigned char code) {
     // A pixel that several strokes cross is written once; within the reach, each offset
     // stands for one pixel.
     std::int32_t* first = pool.data() + pool_used;
-    std::sort(first, pool.data() + collect.end());
+    sort_offsets(first, pool.data() + collect.end());
     std::int32_t* last = std::unique(first, pool.data() + collect.end());
     const Rect& box = collect.box();
     slot.glyph = {std::uint32_t(pool_used), std::uint16_t(last - first), std::int16_t(advance),

@@ -48,10 +48,11 @@ int count() {
     return buffer.size;
 }
 
-std::vector<std::uint16_t> take_after(int keep) {
-    std::vector<std::uint16_t> taken;
+Keystrokes take_after(int keep) {
+    Keystrokes taken;
     for (int i = keep; i < buffer.size; ++i) {
-        taken.push_back(buffer.words[std::size_t((buffer.head + i) % kKeyBufferSize)]);
+        taken.words[std::size_t(taken.size++)] =
+            buffer.words[std::size_t((buffer.head + i) % kKeyBufferSize)];
     }
     if (buffer.size > keep) buffer.size = keep;
     return taken;

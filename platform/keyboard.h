@@ -1,8 +1,10 @@
 // The PC keyboard buffer of keystroke words (scan code * 256 + character code).
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <vector>
+
+#include "platform/hardware.h"
 
 // The PC's key codes. A keystroke word's high byte is the key's set-1 scan code; an extended
 // key (cursor and function keys, Alt and Ctrl combinations) types character code 0, and
@@ -76,9 +78,16 @@ inline constexpr std::uint16_t word(int scan, int chr) {
 bool push(std::uint16_t keystroke);
 bool waiting();
 int count();
-// Removes the keystrokes behind the first `keep` and returns them, oldest first: a backend
-// that decides itself when the game gets a key (a recording, a replay) takes them back.
-std::vector<std::uint16_t> take_after(int keep);
+// Keystroke words taken out of the buffer, oldest first (no more than it holds, so no heap).
+struct Keystrokes {
+    std::array<std::uint16_t, kKeyBufferSize> words{};
+    int size = 0;
+    const std::uint16_t* begin() const { return words.data(); }
+    const std::uint16_t* end() const { return words.data() + size; }
+};
+// Removes the keystrokes behind the first `keep` and returns them: a backend that decides
+// itself when the game gets a key (a recording, a replay) takes them back.
+Keystrokes take_after(int keep);
 // Empties the buffer and forgets a pending extended scan code.
 void reset();
 

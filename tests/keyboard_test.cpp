@@ -48,12 +48,13 @@ TEST(Keyboard, ScriptedKeysCarryUsLayoutScanCodes) {
 TEST(Keyboard, TakeAfterLeavesTheFirstKeystrokesAndHandsOutTheRest) {
     fixtures::use_script("");
     for (int i = 0; i < 5; ++i) keyboard::push(keyboard::word(30, 'a' + i));
-    EXPECT_EQ(keyboard::take_after(2),
+    const keyboard::Keystrokes taken = keyboard::take_after(2);
+    EXPECT_EQ(std::vector<std::uint16_t>(taken.begin(), taken.end()),
               (std::vector<std::uint16_t>{keyboard::word(30, 'c'), keyboard::word(30, 'd'),
                                           keyboard::word(30, 'e')}));
     EXPECT_EQ(keyboard::count(), 2);
     EXPECT_EQ(getch(), 'a');
-    EXPECT_TRUE(keyboard::take_after(1).empty());
+    EXPECT_EQ(keyboard::take_after(1).size, 0);
     EXPECT_EQ(getch(), 'b');
 }
 

@@ -95,6 +95,15 @@ TEST_F(CarriedTable, LoadsTheSameEntriesAsTheFile) {
     }
 }
 
+// The block's own text, as recordings made before carry it: a replay of an old one reads it.
+TEST(TableBlock, WritesEachByteAsRecordingsAlwaysHad) {
+    EXPECT_EQ(script_table::block("K\x84hn\\:1;\r\n\x01\x1F\x7F b  \nlast"),
+              "# DATA.BLS\n"
+              "#| K\xC3\xA4hn\\\\:1;\n"           // code page 437 as UTF-8, the backslash doubled
+              "#| \\x01\\x1F\\x7F b\\x20\\x20\n"  // control codes, the blanks at the end
+              "#| last\\\n");                     // no line feed at the end
+}
+
 TEST_F(CarriedTable, AReplayNeverWritesTheFile) {
     { std::ofstream("DATA.BLS", std::ios::binary) << "Own:5;\r\r\n"; }
     data_file::use_copy("Rec:7;\n", true);

@@ -46,8 +46,22 @@ TEST(WebFormat, WritesWhatTheCLibraryWrites) {
         both(64, "[%*d][%-*s][%.*s][%c][%%]", 4, 9, 3, "ab", 2, "xyz", 'q'),
         both(64, "[%lld][%zd][%ld]", -9000000000LL, std::ptrdiff_t(-12), -5L),
         both(64, "[%s][%5s][%-5s|]", "a", "b", "c"),
+        // The recorder's header, a table byte and a key name, the replay's counts.
+        both(64, "%04ld-%02ld-%02ld %02ld:%02ld", 2027L, 1L, 4L, 0L, 59L),
+        both(64, "\\x%02X|U+%04X|%x|%X", 0x1Fu, 0x2302u, 0xBEEFu, 0u),
+        both(64, "%zu:%zu line%s", std::size_t(0), std::size_t(4000000000u), "s"),
+        both(64, "[%u][%lu][%llu][%llx]", 4294967295u, 7ul, 18446744073709551615ull,
+             0x123456789ABCDEFull),
+        // Signs belong to signed conversions only; the width, zeros and precision to all.
+        both(64, "[%+u][% x][%-6X|][%06x][%.4u][%.0x][%*X]", 3u, 255u, 171u, 10u, 9u, 0u, 5, 4095u),
     };
     for (const auto& [ours, theirs] : cases) EXPECT_EQ(ours, theirs);
+}
+
+TEST(WebFormat, AConversionOfNoneOfOursStandsAsWrittenAndTakesNoArgument) {
+    char out[32];
+    EXPECT_EQ(ours_only(out, sizeof out, "%5.1f|%p|%d", 7), 10);
+    EXPECT_STREQ(out, "%5.1f|%p|7");
 }
 
 TEST(WebFormat, ACutOutputKeepsItsZeroAndCountsTheWhole) {
@@ -58,6 +72,45 @@ TEST(WebFormat, ACutOutputKeepsItsZeroAndCountsTheWhole) {
     char untouched[4] = "xyz";
     EXPECT_EQ(ours_only(untouched, 0, "%d", 5), 1);
     EXPECT_STREQ(untouched, "xyz");
+}
+
+// What one call writes to a stream, by ours or by the C library's: (bytes, returned length).
+std::pair<std::string, int> printed(bool ours, const char* format, ...) {
+    std::FILE* file = std::tmpfile();
+    va_list args;
+    va_start(args, format);
+    const int n = ours ? web_format::vprint(file, format, args) : std::vfprintf(file, format, args);
+    va_end(args);
+    std::string bytes(std::size_t(std::ftell(file)), '\0');
+    std::rewind(file);
+    bytes.resize(std::fread(bytes.data(), 1, bytes.size(), file));
+    std::fclose(file);
+    return {bytes, n};
+}
+
+TEST(WebFormat, PrintsToAStreamWhatTheCLibraryPrints) {
+    // A line of the console, and one longer than the text kept on the stack.
+    const std::string name(700, 'n');
+    EXPECT_EQ(printed(true, "bloxen: %s\n", "cannot read x.rec"),
+              printed(false, "bloxen: %s\n", "cannot read x.rec"));
+    const auto [bytes, n] = printed(true, "%s:%zu: %s\n", name.c_str(), std::size_t(12), "?");
+    EXPECT_EQ(bytes, name + ":12: ?\n");
+    EXPECT_EQ(n, 707);
+}
+
+int print_ours(std::FILE* file, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int n = web_format::vprint(file, format, args);
+    va_end(args);
+    return n;
+}
+
+TEST(WebFormat, AStreamThatTakesNothingIsAFailedPrint) {
+    std::FILE* read_only = std::fopen("/dev/null", "r");
+    ASSERT_NE(read_only, nullptr);
+    EXPECT_EQ(print_ours(read_only, "lost %d", 1), -1);
+    std::fclose(read_only);
 }
 
 }  // namespace

@@ -33,29 +33,26 @@ std::int32_t ticks_ahead(std::int32_t real, std::int32_t virtual_tick) {
     return d > kHalfDay ? d - kTicksPerDay : d;
 }
 
-// The number in decimal, as the script reads it (without the C++ library's conversions, which
-// the page would pay for in size).
-std::string decimal(std::int64_t n) {
-    char digits[24];
-    int at = sizeof digits;
+// The number in decimal, as the script reads it, put right before `end` (without the C++
+// library's conversions, which the page would pay for in size): where it begins.
+char* decimal(std::int64_t n, char* end) {
     const bool negative = n < 0;
     std::uint64_t u = negative ? 0 - std::uint64_t(n) : std::uint64_t(n);
     do {
-        digits[--at] = char('0' + u % 10);
+        *--end = char('0' + u % 10);
         u /= 10;
     } while (u);
-    if (negative) digits[--at] = '-';
-    return std::string(digits + at, digits + sizeof digits);
+    if (negative) *--end = '-';
+    return end;
 }
 
-// A script line of one word and its number.
-std::string line(const char* word, std::int64_t n) {
-    return std::string(word) + " " + decimal(n) + "\n";
-}
-
-// "YYYY-MM-DD HH:MM:SS" in UTC, reckoned without the C library's time zones (which the page
+// The date and time in UTC, reckoned without the C library's time zones (which the page
 // would pay for in size).
-std::string utc_date(std::time_t now) {
+struct UtcTime {
+    long year, month, day, hour, minute, second;
+};
+
+UtcTime utc_time(std::time_t now) {
     const long long secs = now;
     long long days = secs / 86400;
     const long long rest = secs % 86400;
@@ -68,10 +65,7 @@ std::string utc_date(std::time_t now) {
     const long day = long(doy - (153 * mp + 2) / 5 + 1);
     const long month = long(mp < 10 ? mp + 3 : mp - 9);
     const long year = long(yoe + era * 400 + (month <= 2 ? 1 : 0));
-    char text[96];
-    std::snprintf(text, sizeof text, "%04ld-%02ld-%02ld %02ld:%02ld:%02ld", year, month, day,
-                  long(rest / 3600), long(rest / 60 % 60), long(rest % 60));
-    return text;
+    return {year, month, day, long(rest / 3600), long(rest / 60 % 60), long(rest % 60)};
 }
 
 // The keystrokes the game has yet to get, at most the buffer's 15.
@@ -96,35 +90,28 @@ std::int32_t tick_before(std::int32_t tick) {
     return tick == 0 ? kTicksPerDay - 1 : tick - 1;
 }
 
+// Writes to an Out of recording_out.h.
+template <typename Out>
 class Recorder final : public Backend {
   public:
-    Recorder(std::unique_ptr<Backend> inner, std::unique_ptr<RecordingOut> out,
-             MemoryRecording* book = nullptr, RecordingCut cut = nullptr)
+    template <typename... OutArgs>
+    Recorder(std::unique_ptr<Backend> inner, MemoryRecording* book, RecordingCut cut,
+             OutArgs&&... out)
         : inner_(std::move(inner)),
-          out_(std::move(out)),
-          seekable_(out_->seekable()),
+          out_(std::forward<OutArgs>(out)...),
+          seekable_(out_.seekable),
           book_(book),
           cut_(cut) {}
     ~Recorder() override { shutdown(); }
 
     void present(Frame& frame) override { inner_->present(frame); }
 
-    // One look of the scripted mode: a keystroke reaches the game, or a tick passes.
+    // One look of the scripted mode: a keystroke reaches the game, or a tick passes. Only the
+    // real backend's wait is on the stack when the page waits: the rest is in helpers that the
+    // page's build leaves as they are (its ASYNCIFY_REMOVE list), which it would otherwise
+    // rewrite to unwind and resume.
     void wait_for_keys(bool block) override {
-        if (!started_) {
-            started_ = true;
-            begin(inner_->bios_ticks());
-        } else if (at_start_) {
-            at_start_ = false;
-            if (cut_ && cut_(*book_)) begin_anew();
-        }
-        if (book_ && !book_->note.empty()) put_note();
-        for (;;) {
-            if (!block && time_step()) return;
-            if (!pending_.empty()) {
-                deliver(block);
-                return;
-            }
+        for (bool first = true; !look(block, first); first = false) {
             const int keep = keyboard::count();
             inner_->wait_for_keys(block);
             collect(keep);
@@ -175,18 +162,41 @@ class Recorder final : public Backend {
         if (!closed_) {
             closed_ = true;
             end_wait();
-            out_->close();
+            out_.close();
         }
         inner_->shutdown();
     }
 
   private:
+    // The look done without waiting, if it can be: a tick that passed, a key the game gets.
+    // Before it looks the first time, it writes what comes first: the header at the first look
+    // of all, a new recording where the cut asks for one, a note. (One function, which the
+    // page's build does not merge into the one that waits.)
+    [[gnu::noinline]] bool look(bool block, bool first) {
+        if (first) start_look();
+        if (!block && time_step()) return true;
+        if (pending_.empty()) return false;
+        deliver(block);
+        return true;
+    }
+
+    void start_look() {
+        if (!started_) {
+            started_ = true;
+            begin(inner_->bios_ticks());
+        } else if (at_start_) {
+            at_start_ = false;
+            if (cut_ && cut_(*book_)) begin_anew();
+        }
+        if (book_ && !book_->note.empty()) put_note();
+    }
+
     // A new recording from this look on, as if the program started here: the table as it
     // stands, the clock at the start of its tick (which the game cannot tell apart) and the
     // script's first seed.
     void begin_anew() {
         end_wait();
-        out_->clear();
+        out_.clear();
         book_->game = false;
         seed_ = 0;
         key_at_ = -1;
@@ -197,33 +207,33 @@ class Recorder final : public Backend {
     // The note goes in right before the seed line of its game, if that game is the last one
     // begun and still in this recording; the places kept behind it move on by its length.
     void put_note() {
-        const std::string note = "# " + book_->note + "\n";
-        const int game = book_->note_game;
+        std::string note = "# ";
+        note.append(book_->note).append("\n");
         book_->note.clear();
-        if (game != book_->games_begun || game_at_ < 0) return;
-        out_->insert(game_at_, note);
+        if (book_->note_game != book_->games_begun || game_at_ < 0) return;
+        out_.insert(game_at_, note.data(), note.size());
         const long n = long(note.size());
-        for (long* at : {&wait_at_, &key_at_}) {
-            if (*at >= game_at_) *at += n;
-        }
+        if (wait_at_ >= game_at_) wait_at_ += n;
+        if (key_at_ >= game_at_) key_at_ += n;
         game_at_ += n;
     }
 
     void begin(std::int32_t tick) {
         const long ms = long(bios_clock::first_ms_of_tick(tick));
+        const UtcTime made = utc_time(std::time(nullptr));
         char header[400];
         std::snprintf(header, sizeof header,
-                      "# BLOXEN X %s recording, made %s UTC; the clock starts at tick %ld "
-                      "(%02ld:%02ld:%02ld).\n"
+                      "# BLOXEN X " BLOXEN_VERSION
+                      " recording, made %04ld-%02ld-%02ld "
+                      "%02ld:%02ld:%02ld UTC; the clock starts at tick %ld (%02ld:%02ld:%02ld).\n"
                       "# Watch it with bloxen --replay FILE, or run it with bloxen --script "
                       "FILE.\n"
                       "# The table in DATA.BLS when it began:\n",
-                      BLOXEN_VERSION, utc_date(std::time(nullptr)).c_str(), long(tick),
-                      ms / 3600000, ms / 60000 % 60, ms / 1000 % 60);
-        put(header);
+                      made.year, made.month, made.day, made.hour, made.minute, made.second,
+                      long(tick), ms / 3600000, ms / 60000 % 60, ms / 1000 % 60);
+        out_.put(header, std::strlen(header));
         put(script_table::block(data_file::seen_bytes()));
-        put(line("clock", tick));
-        clock_.set_tick(tick);
+        set_clock(tick);
         flush();
     }
 
@@ -246,9 +256,7 @@ class Recorder final : public Backend {
             return true;
         }
         if (ahead > 1 || ahead < -kWobbleTicks) {
-            end_wait();
-            put(line("clock", tick_before(real)));
-            clock_.set_tick(tick_before(real));
+            set_clock(tick_before(real));
             add_ticks(1);
             return true;
         }
@@ -263,9 +271,7 @@ class Recorder final : public Backend {
             if (ahead > 0) {
                 add_ticks(ahead);
             } else if (ahead < -kWobbleTicks) {
-                end_wait();
-                put(line("clock", real));
-                clock_.set_tick(real);
+                set_clock(real);
             }
         }
         end_wait();
@@ -273,7 +279,7 @@ class Recorder final : public Backend {
         // after this keystroke goes ahead of it, as the seconds stand now.
         if (!seekable_) {
             const std::uint32_t seed = inner_->time_seed();
-            if (seed != seed_) put(seed_line(seed));
+            if (seed != seed_) put_line("seed", seed);
             seed_ = seed;
         }
         const std::uint16_t word = pending_.front();
@@ -285,11 +291,29 @@ class Recorder final : public Backend {
         keyboard::push(word);
     }
 
-    void flush() { out_->flush(); }
-    void put(const std::string& text) { out_->put(text); }
-    void seek(long at) { out_->seek(at); }
-    long tell() { return out_->tell(); }
-    static std::string seed_line(std::uint32_t seed) { return line("seed", seed); }
+    // The clock set to `tick`: a `clock` line.
+    void set_clock(std::int32_t tick) {
+        end_wait();
+        put_line("clock", tick);
+        clock_.set_tick(tick);
+    }
+
+    void flush() { out_.flush(); }
+    void put(const std::string& text) { out_.put(text.data(), text.size()); }
+    // A script line of one word and its number.
+    void put_line(const char* word, std::int64_t n) {
+        char text[40];  // the word, a space, the number's 20 characters at most, '\n'
+        char* end = text + sizeof text;
+        *--end = '\n';
+        char* at = decimal(n, end);
+        *--at = ' ';
+        const std::size_t length = std::strlen(word);
+        at -= length;
+        std::memcpy(at, word, length);
+        out_.put(at, std::size_t(text + sizeof text - at));
+    }
+    void seek(long at) { out_.seek(at); }
+    long tell() { return out_.tell(); }
 
     // `seed` must be carried out at the last look, before randomize asked for it: ahead of the
     // tick that passed there, or written in before the keystroke that led here.
@@ -298,7 +322,7 @@ class Recorder final : public Backend {
             const std::int64_t before = wait_ - 1;
             if (wait_at_ >= 0) {
                 seek(wait_at_);
-                if (before > 0) put(line("wait", before));
+                if (before > 0) put_line("wait", before);
                 wait_ = 0;
                 wait_at_ = -1;
             } else {
@@ -306,13 +330,13 @@ class Recorder final : public Backend {
                 end_wait();
             }
             seed_at_ = tell();
-            put(seed_line(seed));
+            put_line("seed", seed);
             count_ticks(1);  // the tick that passed at that look
             return true;
         }
-        if (key_at_ < 0 || !out_->seek(key_at_)) return false;
+        if (key_at_ < 0 || !out_.seek(key_at_)) return false;
         seed_at_ = key_at_;
-        put(seed_line(seed));
+        put_line("seed", seed);
         key_at_ = tell();
         put(key_line_);
         return true;
@@ -334,7 +358,7 @@ class Recorder final : public Backend {
             if (seekable_ && wait_ > 0) {
                 if (wait_at_ < 0) wait_at_ = tell();
                 seek(wait_at_);
-                put(line("wait", wait_));
+                put_line("wait", wait_);
                 flush();
             }
             if (n == 0) return;
@@ -344,13 +368,13 @@ class Recorder final : public Backend {
 
     // The wait line is done; what comes next goes behind it.
     void end_wait() {
-        if (!seekable_ && wait_ > 0) put(line("wait", wait_));
+        if (!seekable_ && wait_ > 0) put_line("wait", wait_);
         wait_ = 0;
         wait_at_ = -1;
     }
 
     std::unique_ptr<Backend> inner_;
-    std::unique_ptr<RecordingOut> out_;
+    Out out_;
     bool closed_ = false;
     bool started_ = false;
     bool at_start_ = false;  // the game closed its graphics since the last look
@@ -371,11 +395,18 @@ class Recorder final : public Backend {
 }  // namespace
 
 std::string script_line_for_key(std::uint16_t word) {
-    if (const auto name = us_keys::name_of(word)) return "key " + *name;
+    if (const std::string_view name = us_keys::name_of(word); !name.empty()) {
+        return std::string("key ").append(name);
+    }
     const int scan = word >> 8;
-    const int chr = word & 0xFF;
-    if (scan == 0 && chr >= 0x80) return "type " + cp437::to_utf8(std::string(1, char(chr)));
-    return "raw " + decimal(scan) + " " + decimal(chr);
+    const char chr = char(word & 0xFF);
+    if (scan == 0 && (word & 0x80)) return "type " + cp437::to_utf8(std::string_view(&chr, 1));
+    char numbers[8];  // "SCAN CHAR", from the end
+    char* const end = numbers + sizeof numbers;
+    char* at = decimal(word & 0xFF, end);
+    *--at = ' ';
+    at = decimal(scan, at);
+    return std::string("raw ").append(at, end);
 }
 
 std::unique_ptr<Backend> make_recorder(std::unique_ptr<Backend> inner, const std::string& path,
@@ -385,14 +416,14 @@ std::unique_ptr<Backend> make_recorder(std::unique_ptr<Backend> inner, const std
         *error = "cannot write the recording " + shown::name(path) + ": " + std::strerror(errno);
         return nullptr;
     }
-    return std::make_unique<Recorder>(std::move(inner), recording_to_file(out, path));
+    return std::make_unique<Recorder<FileOut>>(std::move(inner), nullptr, nullptr, out, path);
 }
 
 std::unique_ptr<Backend> make_recorder(std::unique_ptr<Backend> inner, std::FILE* out) {
-    return std::make_unique<Recorder>(std::move(inner), recording_to_file(out, "(stream)"));
+    return std::make_unique<Recorder<FileOut>>(std::move(inner), nullptr, nullptr, out, "(stream)");
 }
 
 std::unique_ptr<Backend> make_memory_recorder(std::unique_ptr<Backend> inner, MemoryRecording& book,
                                               RecordingCut cut) {
-    return std::make_unique<Recorder>(std::move(inner), recording_to_memory(book.text), &book, cut);
+    return std::make_unique<Recorder<MemoryOut>>(std::move(inner), &book, cut, book.text);
 }

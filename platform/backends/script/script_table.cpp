@@ -1,7 +1,6 @@
 #include "platform/backends/script/script_table.h"
 
 #include <cstdint>
-#include <cstdio>
 
 #include "platform/cp437.h"
 #include "platform/data_file.h"
@@ -21,17 +20,20 @@ int hex_digit(char c) {
     return -1;
 }
 
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
 void add_byte(std::uint8_t b, std::string* out) {
     if (b == '\\') {
         *out += "\\\\";
     } else if (b >= 0x20 && b < 0x7F) {
         *out += char(b);
     } else if (b < 0x80) {
-        char hex[8];
-        std::snprintf(hex, sizeof hex, "\\x%02X", b);
-        *out += hex;
+        *out += "\\x";
+        *out += kHexDigits[b >> 4];
+        *out += kHexDigits[b & 0xF];
     } else {
-        *out += cp437::to_utf8(std::string(1, char(b)));
+        const char c = char(b);
+        *out += cp437::to_utf8(std::string_view(&c, 1));
     }
 }
 
@@ -48,19 +50,21 @@ std::string block(std::string_view file_bytes) {
         text += c;
         if (c == kLf) ++lines;
     }
-    std::string out = std::string(kStart) + "\n";
+    std::string out(kStart);
+    out += '\n';
     std::size_t start = 0;
     while (start < text.size()) {
-        const std::size_t end = text.find(kLf, start);
-        const std::size_t stop = end == std::string::npos ? text.size() : end;
-        std::string line = std::string(kLine) + " ";
+        std::size_t stop = start;
+        while (stop < text.size() && text[stop] != kLf) ++stop;
+        out += kLine;
+        out += ' ';
         // Blanks at the end as escapes, which no editor trims away.
         std::size_t kept = stop;
         while (kept > start && text[kept - 1] == ' ') --kept;
-        for (std::size_t i = start; i < kept; ++i) add_byte(std::uint8_t(text[i]), &line);
-        for (std::size_t i = kept; i < stop; ++i) line += "\\x20";
-        if (end == std::string::npos) line += '\\';
-        out += line + "\n";
+        for (std::size_t i = start; i < kept; ++i) add_byte(std::uint8_t(text[i]), &out);
+        for (std::size_t i = kept; i < stop; ++i) out += "\\x20";
+        if (stop == text.size()) out += '\\';
+        out += '\n';
         start = stop + 1;
     }
     return out;

@@ -40,15 +40,25 @@ constexpr std::array<Named, 9> kNamed = {{
     {"right", pc_scan::kRight, 0},
 }};
 
+// Where the rows keep `ch`, with the scan code of its key; null when no key types it.
+const char* find_key(char ch, std::uint8_t* scan) {
+    for (const Row& row : kRows) {
+        for (std::size_t i = 0; i < row.plain.size(); ++i) {
+            if (row.plain[i] == ch || row.shifted[i] == ch) {
+                *scan = std::uint8_t(row.first_scan + i);
+                return row.plain[i] == ch ? &row.plain[i] : &row.shifted[i];
+            }
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 std::uint8_t scan_code(char ch) {
-    for (const Row& row : kRows) {
-        for (std::size_t i = 0; i < row.plain.size(); ++i) {
-            if (row.plain[i] == ch || row.shifted[i] == ch) return std::uint8_t(row.first_scan + i);
-        }
-    }
-    return 0;
+    std::uint8_t scan = 0;
+    find_key(ch, &scan);
+    return scan;
 }
 
 std::optional<std::uint16_t> named(std::string_view name) {
@@ -61,13 +71,17 @@ std::optional<std::uint16_t> named(std::string_view name) {
     return std::nullopt;
 }
 
-std::optional<std::string> name_of(std::uint16_t word) {
+std::string_view name_of(std::uint16_t word) {
     for (const Named& key : kNamed) {
-        if (keyboard::word(key.scan, key.chr) == word) return std::string(key.name);
+        if (keyboard::word(key.scan, key.chr) == word) return key.name;
     }
+    // A printable character is its own name, where its key types it (as `named` takes it):
+    // the view is of its row.
     const char chr = char(word & 0xFF);
-    if (named(std::string_view(&chr, 1)) == word) return std::string(1, chr);
-    return std::nullopt;
+    std::uint8_t scan = 0;
+    const char* kept = chr > ' ' && chr < 0x7F ? find_key(chr, &scan) : nullptr;
+    if (kept && keyboard::word(scan, chr) == word) return {kept, 1};
+    return {};
 }
 
 }  // namespace us_keys

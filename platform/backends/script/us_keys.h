@@ -15,7 +15,7 @@ std::uint8_t scan_code(char ch);
 // single printable ASCII character.
 std::optional<std::uint16_t> named(std::string_view name);
 
-// The name that `named` takes for this keystroke word, or nothing when none gives it.
-std::optional<std::string> name_of(std::uint16_t word);
+// The name that `named` takes for this keystroke word, or empty when none gives it.
+std::string_view name_of(std::uint16_t word);
 
 }  // namespace us_keys

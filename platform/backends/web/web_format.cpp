@@ -1,6 +1,7 @@
 #include "platform/backends/web/web_format.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 namespace web_format {
@@ -27,13 +28,16 @@ struct Conversion {
     int precision = -1;
 };
 
-// One decimal conversion: `magnitude` with its sign.
-void put_integer(Sink& sink, const Conversion& conv, std::uintmax_t magnitude, bool negative) {
+// One integer conversion: `magnitude` with its sign, in decimal or in hexadecimal with the
+// letters of `hex` ("0123456789abcdef" or the capitals).
+void put_integer(Sink& sink, const Conversion& conv, std::uintmax_t magnitude, bool negative,
+                 const char* hex = nullptr) {
     char digits[sizeof(std::uintmax_t) * 3 + 1];
+    const unsigned base = hex ? 16 : 10;
     int n = 0;
     while (magnitude != 0) {
-        digits[n++] = char('0' + magnitude % 10);
-        magnitude /= 10;
+        digits[n++] = hex ? hex[magnitude % base] : char('0' + magnitude % base);
+        magnitude /= base;
     }
     // A precision of 0 prints no digit for 0; none prints one.
     const int precision = conv.precision < 0 ? 1 : conv.precision;
@@ -69,6 +73,19 @@ std::intmax_t signed_arg(Length length, va_list& args) {
             return va_arg(args, std::ptrdiff_t);
         default:
             return va_arg(args, int);
+    }
+}
+
+std::uintmax_t unsigned_arg(Length length, va_list& args) {
+    switch (length) {
+        case Length::Long:
+            return va_arg(args, unsigned long);
+        case Length::LongLong:
+            return va_arg(args, unsigned long long);
+        case Length::Size:
+            return va_arg(args, std::size_t);
+        default:
+            return va_arg(args, unsigned);
     }
 }
 
@@ -133,6 +150,17 @@ int vformat(char* out, std::size_t size, const char* format, va_list args_in) {
                 put_integer(sink, conv, magnitude, v < 0);
                 break;
             }
+            case 'u':
+            case 'x':
+            case 'X': {
+                // No sign on these, asked for or not.
+                conv.plus = conv.space = false;
+                const char* hex = *f == 'u'   ? nullptr
+                                  : *f == 'x' ? "0123456789abcdef"
+                                              : "0123456789ABCDEF";
+                put_integer(sink, conv, unsigned_arg(length, args), false, hex);
+                break;
+            }
             case 'c': {
                 const char c = char(va_arg(args, int));
                 put_text(sink, conv, &c, 1);
@@ -160,6 +188,22 @@ int vformat(char* out, std::size_t size, const char* format, va_list args_in) {
     if (size > 0) out[sink.length < size ? sink.length : size - 1] = 0;
     va_end(args);
     return int(sink.length);
+}
+
+int vprint(std::FILE* file, const char* format, va_list args) {
+    char text[256];
+    va_list again;
+    va_copy(again, args);
+    const int n = vformat(text, sizeof text, format, args);
+    char* out = text;
+    if (n >= int(sizeof text)) {
+        out = static_cast<char*>(std::malloc(std::size_t(n) + 1));
+        if (out) vformat(out, std::size_t(n) + 1, format, again);
+    }
+    va_end(again);
+    const bool written = out && std::fwrite(out, 1, std::size_t(n), file) == std::size_t(n);
+    if (out != text) std::free(out);
+    return written ? n : -1;
 }
 
 }  // namespace web_format
