@@ -90,6 +90,30 @@ std::int32_t tick_before(std::int32_t tick) {
     return tick == 0 ? kTicksPerDay - 1 : tick - 1;
 }
 
+// A keystroke's script line, without its line feed, written into `out`: its length. Into a
+// buffer, not a string, as the page pays for every string operation in size.
+constexpr std::size_t kKeyLineSize =
+    24;  // "key " and a name, "type " and UTF-8, "raw 255 255", '\n'
+std::size_t write_key_line(std::uint16_t word, char* out) {
+    const auto with = [out](const char* word_of_line, std::string_view rest) {
+        const std::size_t n = std::strlen(word_of_line);
+        std::memcpy(out, word_of_line, n);
+        std::memcpy(out + n, rest.data(), rest.size());
+        return n + rest.size();
+    };
+    if (const std::string_view name = us_keys::name_of(word); !name.empty())
+        return with("key ", name);
+    const int scan = word >> 8;
+    const char chr = char(word & 0xFF);
+    if (scan == 0 && (word & 0x80)) return with("type ", cp437::to_utf8(std::string_view(&chr, 1)));
+    char numbers[8];  // "SCAN CHAR", from the end
+    char* const end = numbers + sizeof numbers;
+    char* at = decimal(word & 0xFF, end);
+    *--at = ' ';
+    at = decimal(scan, at);
+    return with("raw ", {at, std::size_t(end - at)});
+}
+
 // Writes to an Out of recording_out.h.
 template <typename Out>
 class Recorder final : public Backend {
@@ -207,15 +231,17 @@ class Recorder final : public Backend {
     // The note goes in right before the seed line of its game, if that game is the last one
     // begun and still in this recording; the places kept behind it move on by its length.
     void put_note() {
-        std::string note = "# ";
-        note.append(book_->note).append("\n");
+        const std::string& note = book_->note;
+        if (book_->note_game == book_->games_begun && game_at_ >= 0) {
+            out_.insert(game_at_, "# ", 2);
+            out_.insert(game_at_ + 2, note.data(), note.size());
+            out_.insert(game_at_ + 2 + long(note.size()), "\n", 1);
+            const long n = long(note.size()) + 3;
+            if (wait_at_ >= game_at_) wait_at_ += n;
+            if (key_at_ >= game_at_) key_at_ += n;
+            game_at_ += n;
+        }
         book_->note.clear();
-        if (book_->note_game != book_->games_begun || game_at_ < 0) return;
-        out_.insert(game_at_, note.data(), note.size());
-        const long n = long(note.size());
-        if (wait_at_ >= game_at_) wait_at_ += n;
-        if (key_at_ >= game_at_) key_at_ += n;
-        game_at_ += n;
     }
 
     void begin(std::int32_t tick) {
@@ -284,9 +310,10 @@ class Recorder final : public Backend {
         }
         const std::uint16_t word = pending_.front();
         pending_.pop_front();
-        key_line_ = script_line_for_key(word) + "\n";
+        key_line_size_ = write_key_line(word, key_line_);
+        key_line_[key_line_size_++] = '\n';
         key_at_ = tell();
-        put(key_line_);
+        out_.put(key_line_, key_line_size_);
         flush();
         keyboard::push(word);
     }
@@ -338,7 +365,7 @@ class Recorder final : public Backend {
         seed_at_ = key_at_;
         put_line("seed", seed);
         key_at_ = tell();
-        put(key_line_);
+        out_.put(key_line_, key_line_size_);
         return true;
     }
 
@@ -384,7 +411,8 @@ class Recorder final : public Backend {
     std::int64_t wait_ = 0;  // ticks of the last line, a wait
     long wait_at_ = -1;      // where that line begins in the file
     KeyQueue pending_;
-    std::string key_line_;
+    char key_line_[kKeyLineSize];  // the last keystroke's line, with its line feed
+    std::size_t key_line_size_ = 0;
     long key_at_ = -1;
     long seed_at_ = -1;  // where the last seed line went
     long game_at_ = -1;  // where the seed line of the last game begun in memory is
@@ -395,18 +423,8 @@ class Recorder final : public Backend {
 }  // namespace
 
 std::string script_line_for_key(std::uint16_t word) {
-    if (const std::string_view name = us_keys::name_of(word); !name.empty()) {
-        return std::string("key ").append(name);
-    }
-    const int scan = word >> 8;
-    const char chr = char(word & 0xFF);
-    if (scan == 0 && (word & 0x80)) return "type " + cp437::to_utf8(std::string_view(&chr, 1));
-    char numbers[8];  // "SCAN CHAR", from the end
-    char* const end = numbers + sizeof numbers;
-    char* at = decimal(word & 0xFF, end);
-    *--at = ' ';
-    at = decimal(scan, at);
-    return std::string("raw ").append(at, end);
+    char line[kKeyLineSize];
+    return std::string(line, write_key_line(word, line));
 }
 
 std::unique_ptr<Backend> make_recorder(std::unique_ptr<Backend> inner, const std::string& path,
