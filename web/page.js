@@ -547,7 +547,9 @@
   // A hall marks its answers (Bloxen-Hall); the page asks for the headers of its own address,
   // which any host answers, so a static one logs no failed request. Offline there is no hall
   // to ask (sw.js answers the question "none" where the network fails).
+  // Its empty body is read all the same: an answer left unread counts as a cancelled request.
   (navigator.onLine === false ? Promise.reject() : fetch(location.href, { method: "HEAD", cache: "no-store" }))
+    .then((answer) => answer.arrayBuffer().then(() => answer))
     .then((answer) => {
       if (!answer.headers.has("Bloxen-Hall")) throw Error();
       const script = document.createElement("script");

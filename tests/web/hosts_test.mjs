@@ -142,6 +142,8 @@ test("the first visit fetches every file once: the worker keeps what the page fe
   const logged = [];
   page.on("console", (m) => logged.push(`${m.type()}: ${m.text()}`));
   page.on("pageerror", (e) => logged.push(`page error: ${e.message}`));
+  // What the browser's own network view would show as failed or cancelled.
+  page.on("requestfailed", (r) => logged.push(`request failed: ${r.method()} ${r.url()} ${r.failure()?.errorText}`));
   await expectScreen(page, "menu_start.png");
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
