@@ -37,6 +37,18 @@ after(async () => {
 
 const status = (page) => page.textContent("#status");
 
+// From here the browser aborts every write of the page's store, as it does when the disk is full.
+function abortStores(page) {
+  return page.evaluate(() => {
+    const put = IDBObjectStore.prototype.put;
+    IDBObjectStore.prototype.put = function (...args) {
+      const request = put.apply(this, args);
+      request.addEventListener("success", () => this.transaction.abort());
+      return request;
+    };
+  });
+}
+
 test("the menu comes up on the canvas as the native program draws it, with the focus", async () => {
   const { context, page } = await open();
   await expectScreen(page, "menu_start.png");
@@ -256,14 +268,7 @@ test("a file larger than any table is refused in one line; a storage that fails 
   assert.ok(!(await page.isVisible("#confirm")));
   assert.deepEqual(await savedTable(page), kept);
   // The browser aborts the write of the next one, as it does when the disk is full.
-  await page.evaluate(() => {
-    const put = IDBObjectStore.prototype.put;
-    IDBObjectStore.prototype.put = function (...args) {
-      const request = put.apply(this, args);
-      request.addEventListener("success", () => this.transaction.abort());
-      return request;
-    };
-  });
+  await abortStores(page);
   await pickFile(page, lines("NEWER:900;"));
   await page.click("#replace");
   await page.waitForFunction(() => /was not stored/.test(document.getElementById("status").textContent));
@@ -306,15 +311,7 @@ test("a game's save the browser will not store says so; the name stays for Save 
   const { context, page } = await open();
   await expectScreen(page, "menu_start.png");
   await loadTable(page, kLowTable);
-  // From here the browser aborts every write, as it does when the disk is full.
-  await page.evaluate(() => {
-    const put = IDBObjectStore.prototype.put;
-    IDBObjectStore.prototype.put = function (...args) {
-      const request = put.apply(this, args);
-      request.addEventListener("success", () => this.transaction.abort());
-      return request;
-    };
-  });
+  await abortStores(page);
   await playToNameEntry(page);
   await enterName(page, "Unstored");
   assert.match(await status(page), /^Scores are not kept: the browser stopped the write\. Save DATA\.BLS to keep them\.$/);
