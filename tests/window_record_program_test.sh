@@ -45,8 +45,9 @@ wait_for() {
     done
 }
 
-# A display of our own: Xvfb picks a free number and writes it to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>display >xvfb.log 2>&1 &
+# A display of our own: Xvfb picks a free number and writes it to fd 3. It does not reset when
+# the recorded game ends, or the replay after it could find no display.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>display >xvfb.log 2>&1 &
 pids="$!"
 wait_for 100 '[ -s display ]' || fail "Xvfb did not start"
 DISPLAY=:$(cat display)

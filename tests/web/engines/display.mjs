@@ -3,8 +3,10 @@
 import { spawn } from "node:child_process";
 import { createServer } from "node:net";
 
+// -noreset: a server that resets when its last client leaves (a browser's window closed before
+// the next opens) refuses the clients that come meanwhile.
 export async function startDisplay() {
-  const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1600x1200x24", "-nolisten", "tcp"],
+  const xvfb = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", "1600x1200x24", "-nolisten", "tcp", "-noreset"],
                      { stdio: ["ignore", "ignore", "ignore", "pipe"] });
   const display = await new Promise((resolve, reject) => {
     xvfb.once("error", reject);
