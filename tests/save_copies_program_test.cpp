@@ -116,6 +116,23 @@ constexpr uid_t kNobody = 65534;
 
 class SaveCopiesAtOnce : public ::testing::TestWithParam<fixtures::Build> {};
 
+// Whether nobody can read the program's files: a checkout in a folder of root's own (/root)
+// is out of its reach, and every copy would fail to start.
+bool nobody_reaches(const fixtures::Program& program) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(1);
+        for (const std::string& part : program) {
+            if (!part.empty() && part.front() == '/' && ::access(part.c_str(), R_OK) != 0)
+                ::_exit(1);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) &&
+           WEXITSTATUS(status) == 0;
+}
+
 // Many copies read the table, then all play and save at once: each save waits its turn and
 // ranks its entry into what the others saved, so none is lost. In a folder that may be written
 // but not listed (mode 333) as well, where the folder itself cannot be locked. SAVE_COPIES and
@@ -134,6 +151,10 @@ TEST_P(SaveCopiesAtOnce, KeepEveryCopysEntry) {
     // Modes do not stop root: the copies run as nobody then. Each stops before it starts the
     // program, and all go on at once.
     const bool root = ::geteuid() == 0;
+    if (root && !nobody_reaches(GetParam().program)) {
+        GTEST_SKIP() << "the copies run as nobody, who cannot read " << GetParam().program.back()
+                     << ": the checkout must be in a folder others may enter";
+    }
     void (*stopped)() = [] { ::raise(SIGSTOP); };
     if (root) {
         stopped = [] {
