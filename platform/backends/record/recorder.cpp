@@ -121,11 +121,7 @@ class Recorder final : public Backend {
     template <typename... OutArgs>
     Recorder(std::unique_ptr<Backend> inner, MemoryRecording* book, RecordingCut cut,
              OutArgs&&... out)
-        : inner_(std::move(inner)),
-          out_(std::forward<OutArgs>(out)...),
-          seekable_(out_.seekable),
-          book_(book),
-          cut_(cut) {}
+        : inner_(std::move(inner)), out_(std::forward<OutArgs>(out)...), book_(book), cut_(cut) {}
     ~Recorder() override { shutdown(); }
 
     void present(Frame& frame) override { inner_->present(frame); }
@@ -303,7 +299,7 @@ class Recorder final : public Backend {
         end_wait();
         // A pipe cannot take a seed line in later, so the seed that randomize may ask for
         // after this keystroke goes ahead of it, as the seconds stand now.
-        if (!seekable_) {
+        if (!seekable()) {
             const std::uint32_t seed = inner_->time_seed();
             if (seed != seed_) put_line("seed", seed);
             seed_ = seed;
@@ -340,6 +336,8 @@ class Recorder final : public Backend {
         out_.put(at, std::size_t(text + sizeof text - at));
     }
     void seek(long at) { out_.seek(at); }
+    // Memory always can, a constant: the page's build keeps none of a pipe's ways.
+    bool seekable() const { return out_.seekable; }
     long tell() { return out_.tell(); }
 
     // `seed` must be carried out at the last look, before randomize asked for it: ahead of the
@@ -382,7 +380,7 @@ class Recorder final : public Backend {
             const std::int64_t take = std::min(n, kTicksPerDay - wait_);
             wait_ += take;
             n -= take;
-            if (seekable_ && wait_ > 0) {
+            if (seekable() && wait_ > 0) {
                 if (wait_at_ < 0) wait_at_ = tell();
                 seek(wait_at_);
                 put_line("wait", wait_);
@@ -395,7 +393,7 @@ class Recorder final : public Backend {
 
     // The wait line is done; what comes next goes behind it.
     void end_wait() {
-        if (!seekable_ && wait_ > 0) put_line("wait", wait_);
+        if (!seekable() && wait_ > 0) put_line("wait", wait_);
         wait_ = 0;
         wait_at_ = -1;
     }
@@ -407,7 +405,6 @@ class Recorder final : public Backend {
     bool at_start_ = false;  // the game closed its graphics since the last look
     VirtualClock clock_;
     std::uint32_t seed_ = 0;
-    bool seekable_ = false;
     std::int64_t wait_ = 0;  // ticks of the last line, a wait
     long wait_at_ = -1;      // where that line begins in the file
     KeyQueue pending_;
