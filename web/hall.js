@@ -1,9 +1,10 @@
 "use strict";
 // The hall of fame's part of the page, fetched only where a hall serves it (page.js finds the
-// hall's mark on its own address first). It sends the session's recording when the player asks and says what the hall
-// answered, keeps what could not go for the next send, asks the hall for a ticket at each
-// game (the entry is then "live"), plays the day's challenge (?challenge) and shows an entry
-// being played again (?watch=ID). Nothing is sent without the player's click.
+// hall's mark on its own address first). It sends the session's recording when the player
+// asks and says what the hall answered, keeps what could not go for the next send, asks the
+// hall for a ticket at each game (the entry is then "live"), plays the day's challenge
+// (?challenge) and shows an entry being played again (?watch=ID). Nothing is sent without the
+// player's click.
 (() => {
   const page = window.bloxenPage;
   const params = new URLSearchParams(location.search);

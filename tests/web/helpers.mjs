@@ -40,6 +40,13 @@ export function newContext(options = {}) {
                                   ...options });
 }
 
+// A phone: touch, no mouse, three device pixels to the CSS pixel; a fresh profile.
+export const kPortrait = { width: 390, height: 844 };
+export const kLandscape = { width: 844, height: 390 };
+export function phoneContext(viewport = kPortrait) {
+  return newContext({ viewport, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+}
+
 // A fresh profile (empty storage) unless `context` is given; `init` runs before the page's
 // scripts. The test hooks record the speaker's tones and the times the canvas was drawn.
 export async function open({ context, init, url, quiet } = {}) {

@@ -15,8 +15,8 @@ import { join } from "node:path";
 import { gzipSync } from "node:zlib";
 
 import {
-  complaints, enterName, env, expectScreen, kLowTable, kSite, launch, loadTable, newContext,
-  open, pickFile, playToNameEntry, press, savedTable,
+  complaints, enterName, env, expectScreen, kLandscape, kLowTable, kSite, launch, loadTable, newContext,
+  open, phoneContext, pickFile, playToNameEntry, press, savedTable,
 } from "./helpers.mjs";
 import { serve } from "./serve.mjs";
 
@@ -224,8 +224,7 @@ test("under a strict Content-Security-Policy the page runs whole; one that refus
   assert.deepEqual(await page.evaluate(() => window.refused), []);
   await context.close();
   // A phone: the keys are a grid of keys, two to a row.
-  const phone = await env.browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
-                                               isMobile: true, hasTouch: true });
+  const phone = await phoneContext();
   const touch = (await open({ context: phone, url: server.url, init: recordRefusals })).page;
   await expectScreen(touch, "menu_start.png");
   const [left, right] = await Promise.all(["ArrowLeft", "ArrowRight"].map((code) => touch.locator(`[data-code="${code}"]`).boundingBox()));
@@ -308,8 +307,7 @@ test("a page kept offline by a hall's server leaves the hall's own paths to it",
 
 // A phone at the name entry, played there on the keyboard (the keys' rules are another test's).
 async function phoneAtNameEntry() {
-  const context = await env.browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
-                                                 isMobile: true, hasTouch: true, acceptDownloads: true });
+  const context = await phoneContext();
   const { page } = await open({ context });
   await expectScreen(page, "menu_start.png");
   await loadTable(page, kLowTable);
@@ -343,8 +341,7 @@ test("the phone's name input shows exactly what the game holds of the name", asy
 });
 
 test("a touch in the gaps between the on-screen keys or on their pads' edge leaves the game its keys", async () => {
-  const context = await env.browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3,
-                                                 isMobile: true, hasTouch: true });
+  const context = await phoneContext(kLandscape);
   const { page } = await open({ context });
   await expectScreen(page, "menu_start.png");
   const space = await page.locator('[data-code="Space"]').boundingBox();
@@ -393,8 +390,7 @@ test("a file's size in bytes as it is; the lost keyboard outranks an older note;
 });
 
 test("a thumb slid from key to key presses the one it is on; Space after the end plays again; buttons a thumb tall", async () => {
-  const context = await env.browser.newContext({ viewport: { width: 844, height: 390 }, deviceScaleFactor: 3,
-                                                 isMobile: true, hasTouch: true });
+  const context = await phoneContext(kLandscape);
   const { page } = await open({ context });
   await expectScreen(page, "menu_start.png");
   const session = await context.newCDPSession(page);
@@ -432,8 +428,7 @@ test("a thumb slid from key to key presses the one it is on; Space after the end
 });
 
 test("for a screen reader: the on-screen keys are reached and pressed without a pointer; Sound keeps its name", async () => {
-  const context = await env.browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
-                                                 isMobile: true, hasTouch: true });
+  const context = await phoneContext();
   const { page } = await open({ context });
   await expectScreen(page, "menu_start.png");
   // A screen reader's activation is a click with no pointer.
@@ -504,8 +499,7 @@ test("for a screen reader: each screen in words from the game's own texts, PAUSE
   await page.waitForSelector("#ended.shown");
   findings.ended = await axeFindings(page);
   await context.close();
-  const phone = await env.browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
-                                               isMobile: true, hasTouch: true });
+  const phone = await phoneContext();
   const touch = (await open({ context: phone })).page;
   await expectScreen(touch, "menu_start.png");
   findings.phone = await axeFindings(touch);

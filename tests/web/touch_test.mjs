@@ -17,14 +17,13 @@ import { gzipSync } from "node:zlib";
 import { chromium } from "playwright-core";
 
 import {
-  canvasPixels, complaints, differing, env, expectedPixels, expectScreen as screen, kLowTable,
-  kSite, launch, loadTable, open as openPage, pickFile, pieceLeft, playToNameEntry, readPng, savedTable,
+  canvasPixels, complaints, differing, env, expectedPixels, expectScreen as screen, kLandscape,
+  kLowTable, kPortrait, kSite, launch, loadTable, open as openPage, phoneContext, pickFile, pieceLeft,
+  playToNameEntry, readPng, savedTable,
 } from "./helpers.mjs";
 import { serve } from "./serve.mjs";
 
 const kChromium = process.env.BLOXEN_CHROMIUM || "/usr/bin/chromium";
-const kPortrait = { width: 390, height: 844 };
-const kLandscape = { width: 844, height: 390 };
 let scratch;
 
 before(async () => {
@@ -39,11 +38,6 @@ after(async () => {
   if (scratch) rmSync(scratch, { recursive: true, force: true });
 });
 
-// A phone: touch, no mouse, three device pixels to the CSS pixel; a fresh profile.
-function phone(viewport = kPortrait) {
-  return env.browser.newContext({ viewport, deviceScaleFactor: 3, isMobile: true, hasTouch: true,
-                                  acceptDownloads: true });
-}
 
 async function open(context, url) {
   return (await openPage({ context, url })).page;
@@ -91,7 +85,7 @@ function overlap(a, b) {
 
 test("the keys sit beside or below the picture, upright and on its side; a key press hides them, a touch brings them back", async () => {
   for (const [name, viewport] of [["portrait", kPortrait], ["landscape", kLandscape]]) {
-    const context = await phone(viewport);
+    const context = await phoneContext(viewport);
     const page = await open(context);
     await screen(page, "menu_start.png");
     await page.screenshot({ path: join(scratch, `${name}.png`) });
@@ -154,14 +148,14 @@ test("the picture keeps its size and crispness whatever the controls show, on a 
                                                       acceptDownloads: true });
   // [the device, what it did, the scale it keeps]
   const cases = [
-    [() => phone(kLandscape), "Sound switched off and on", 2, async (page, same) => {
+    [() => phoneContext(kLandscape), "Sound switched off and on", 2, async (page, same) => {
       for (const state of ["off", "on"]) {
         await page.touchscreen.tap(...(await centre(page, "#mute")));
         await page.waitForTimeout(100);
         await same(`Sound ${state}`);
       }
     }],
-    [() => phone(kLandscape), "a Load, its note and Undo", 2, async (page, same) => {
+    [() => phoneContext(kLandscape), "a Load, its note and Undo", 2, async (page, same) => {
       await loadTable(page, kLowTable);
       await page.waitForSelector("#undo:not([hidden])");
       assert.match(await page.textContent("#status"), /is the table now/);
@@ -170,7 +164,7 @@ test("the picture keeps its size and crispness whatever the controls show, on a 
       await page.waitForFunction(() => document.getElementById("status").textContent === "", null, { timeout: 10000 });
       assert.ok(await page.isVisible("#undo"));
     }],
-    [() => phone(kLandscape), "the name entry, its input shown", 2, async (page) => {
+    [() => phoneContext(kLandscape), "the name entry, its input shown", 2, async (page) => {
       await loadTable(page, kLowTable);
       await playToNameEntry(page);
       await tap(page, null);
@@ -201,7 +195,7 @@ test("the picture keeps its size and crispness whatever the controls show, on a 
 });
 
 test("a game plays on the on-screen keys, and the name typed on the phone's keyboard stays in the table after a reload", async () => {
-  const context = await phone();
+  const context = await phoneContext();
   const page = await open(context);
   await screen(page, "menu_start.png");
   await loadTable(page, kLowTable);
@@ -254,7 +248,7 @@ test("a game plays on the on-screen keys, and the name typed on the phone's keyb
 });
 
 test("a held key repeats at the PC's pace; a second finger presses while the first holds; Escape needs a long press", async () => {
-  const context = await phone(kLandscape);
+  const context = await phoneContext(kLandscape);
   const page = await open(context);
   const session = await context.newCDPSession(page);
   await screen(page, "menu_start.png");
@@ -321,7 +315,7 @@ test("once visited the page plays offline with its scores; a new version is take
   const root = join(scratch, "site");
   cpSync(kSite, root, { recursive: true });
   const copy = await serve(root);
-  const context = await phone();
+  const context = await phoneContext();
   let page = await open(context, copy.url);
   await screen(page, "menu_start.png");
   await loadTable(page, Buffer.from("Kept:700;\n", "latin1"));
@@ -386,7 +380,7 @@ test("once visited the page plays offline with its scores; a new version is take
 });
 
 test("a phone whose on-screen keys do not come says so, and the game starts for a keyboard", async () => {
-  const context = await phone();
+  const context = await phoneContext();
   await context.route("**/touch.js", (route) => route.fulfill({ status: 404, body: "" }));
   // The missing file is logged by the browser itself.
   const { page } = await openPage({ context, quiet: true });
@@ -446,7 +440,7 @@ test("the manifest offers installing: the browser finds nothing missing", async 
 });
 
 test("figures: size with the service worker, first frame, touch to canvas", async () => {
-  const context = await phone();
+  const context = await phoneContext();
   const page = await open(context);
   await screen(page, "menu_start.png");
   const gz = (name) => gzipSync(readFileSync(join(kSite, name)), { level: 9 }).length;
